@@ -1,0 +1,21 @@
+# Installs the Debian packages the project needs, when any is missing. Sourced by the scripts.
+ZELVAT_PACKAGES=(
+  build-essential cmake ninja-build pkg-config
+  libsqlite3-dev libpugixml-dev libxml2-dev libxslt1-dev libicu-dev
+  qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  fonts-dejavu-core chromium
+)
+
+ensure_deps() {
+  local missing=()
+  for p in "${ZELVAT_PACKAGES[@]}" "$@"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [[ $(id -u) -ne 0 ]] && sudo=sudo
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}

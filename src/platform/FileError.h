@@ -1,0 +1,29 @@
+#pragma once
+// The one exception type of the platform's file operations: the path and the system's text.
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+namespace platform {
+
+class FileError : public std::runtime_error {
+ public:
+  FileError(const std::filesystem::path& path, const std::string& reason)
+      : std::runtime_error(path.string() + ": " + reason), m_path(path), m_reason(reason) {}
+
+  // From the errno of the failed call.
+  static FileError FromErrno(const std::filesystem::path& path, int error = errno) {
+    return FileError(path, std::strerror(error));
+  }
+
+  const std::filesystem::path& Path() const { return m_path; }
+  const std::string& Reason() const { return m_reason; }
+
+ private:
+  std::filesystem::path m_path;
+  std::string m_reason;
+};
+
+}  // namespace platform

@@ -1,0 +1,126 @@
+#include "platform/Text.h"
+
+#include <unicode/ucnv.h>
+#include <unicode/uchar.h>
+#include <unicode/ustring.h>
+
+#include <array>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace platform {
+
+std::u16string FromUtf8(std::string_view text) {
+  std::u16string out;
+  if (text.empty()) return out;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strFromUTF8WithSub(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), 0xFFFD,
+                       nullptr, &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return out;
+  out.resize(static_cast<size_t>(length));
+  status = U_ZERO_ERROR;
+  u_strFromUTF8WithSub(out.data(), length, &length, text.data(), static_cast<int32_t>(text.size()),
+                       0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) out.clear();
+  return out;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+  std::string out;
+  if (text.empty()) return out;
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strToUTF8WithSub(nullptr, 0, &length, text.data(), static_cast<int32_t>(text.size()), 0xFFFD,
+                     nullptr, &status);
+  if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return out;
+  out.resize(static_cast<size_t>(length));
+  status = U_ZERO_ERROR;
+  u_strToUTF8WithSub(out.data(), length, &length, text.data(), static_cast<int32_t>(text.size()),
+                     0xFFFD, nullptr, &status);
+  if (U_FAILURE(status)) out.clear();
+  return out;
+}
+
+namespace {
+
+// The code page is a fixed table of 256 characters; it is taken from ICU once and then
+// used directly, which keeps reading a base file a plain table lookup per byte.
+struct Cp1251Tables {
+  std::array<char16_t, 256> decode{};
+  std::unordered_map<char16_t, unsigned char> encode;
+};
+
+const Cp1251Tables& Tables() {
+  static const Cp1251Tables tables = [] {
+    Cp1251Tables t;
+    UErrorCode status = U_ZERO_ERROR;
+    UConverter* conv = ucnv_open("windows-1251", &status);
+    if (U_FAILURE(status)) throw std::runtime_error("ICU has no converter for windows-1251");
+    ucnv_setToUCallBack(conv, UCNV_TO_U_CALLBACK_SUBSTITUTE, nullptr, nullptr, nullptr, &status);
+    for (int b = 0; b < 256; ++b) {
+      char in = static_cast<char>(b);
+      UChar out[4] = {};
+      status = U_ZERO_ERROR;
+      int32_t n = ucnv_toUChars(conv, out, 4, &in, 1, &status);
+      char16_t c = (U_SUCCESS(status) && n == 1) ? static_cast<char16_t>(out[0]) : u'\uFFFD';
+      t.decode[static_cast<size_t>(b)] = c;
+      if (c != u'\uFFFD') t.encode.emplace(c, static_cast<unsigned char>(b));
+    }
+    ucnv_close(conv);
+    return t;
+  }();
+  return tables;
+}
+
+}  // namespace
+
+std::u16string FromCp1251(std::string_view bytes) {
+  const auto& t = Tables();
+  std::u16string out;
+  out.reserve(bytes.size());
+  for (char b : bytes) out.push_back(t.decode[static_cast<unsigned char>(b)]);
+  return out;
+}
+
+bool ToCp1251(std::u16string_view text, std::string& out) {
+  const auto& t = Tables();
+  out.clear();
+  out.reserve(text.size());
+  for (char16_t c : text) {
+    if (c < 0x80) {
+      out.push_back(static_cast<char>(c));
+      continue;
+    }
+    auto it = t.encode.find(c);
+    if (it == t.encode.end()) return false;
+    out.push_back(static_cast<char>(it->second));
+  }
+  return true;
+}
+
+int CompareNoCase(std::u16string_view a, std::u16string_view b) {
+  UErrorCode status = U_ZERO_ERROR;
+  int r = u_strCaseCompare(reinterpret_cast<const UChar*>(a.data()), static_cast<int32_t>(a.size()),
+                           reinterpret_cast<const UChar*>(b.data()), static_cast<int32_t>(b.size()),
+                           U_FOLD_CASE_DEFAULT, &status);
+  return r < 0 ? -1 : (r > 0 ? 1 : 0);
+}
+
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b) { return CompareNoCase(a, b) == 0; }
+
+std::u16string FoldCase(std::u16string_view text) {
+  std::u16string out;
+  if (text.empty()) return out;
+  out.resize(text.size() * 3 + 4);
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                            reinterpret_cast<const UChar*>(text.data()),
+                            static_cast<int32_t>(text.size()), U_FOLD_CASE_DEFAULT, &status);
+  if (U_FAILURE(status)) return std::u16string(text);
+  out.resize(static_cast<size_t>(n));
+  return out;
+}
+
+}  // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+// UTF-16 text as the module keeps it, and the conversions at its edges: UTF-8 for the
+// file system, XML and SQLite messages; code page 1251 for the component base files.
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+std::u16string FromUtf8(std::string_view text);
+std::string ToUtf8(std::u16string_view text);
+
+// Code page 1251 has a character for every byte (0x98 maps to U+FFFD), so decoding never fails.
+std::u16string FromCp1251(std::string_view bytes);
+// Fails (returns false, `out` unspecified) when a character has no code page 1251 byte.
+bool ToCp1251(std::u16string_view text, std::string& out);
+
+// Comparison "without regard to case": full Unicode case folding, Cyrillic and Latin alike.
+int CompareNoCase(std::u16string_view a, std::u16string_view b);
+bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
+// The full case fold of a text: two texts are equal without regard to case exactly when
+// their folds are equal, so a fold serves as a lookup key.
+std::u16string FoldCase(std::u16string_view text);
+
+}  // namespace platform

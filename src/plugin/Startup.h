@@ -1,0 +1,12 @@
+#pragma once
+// Start-up on "System/ModulesLoaded" and the menu command.
+
+namespace plugin {
+
+int StartupCallback();
+int CommandCallback(void* hostWindow);
+
+// Start-up step 1: picks the resource module by the host's language.
+void ChooseResourceModule();
+
+}  // namespace plugin

@@ -1,0 +1,89 @@
+#pragma once
+// The current resource module: the module's own tables, or the satellite's once start-up
+// loaded one. Every string, dialog, version and icon lookup goes through here.
+#include <string>
+
+#include "res/ResourceTables.h"
+
+namespace res {
+
+const ResourceTables& Current();
+// Makes `tables` the current resource module; null returns to the module's own tables.
+void SetCurrent(const ResourceTables* tables);
+
+// String `id` of the current resource module; empty when it has none.
+std::u16string LoadString(int id);
+const DialogTemplate* FindDialog(int id);
+
+// String ids of the system.
+enum StringId : int {
+  IDS_MENU_PATH = 100,
+  IDS_ABOUT_CAPTION = 105,
+  IDS_ABOUT_MENU = 107,
+  IDS_TAB_CONC = 108,
+  IDS_TAB_COMPS_INFO = 109,
+  IDS_TAB_GROUPS = 110,
+  IDS_TAB_OCTANE = 111,
+  IDS_TAB_MORE = 113,
+  IDS_TAB_MESSAGES = 114,
+  IDS_COL_ANALYSIS_NO = 201,
+  IDS_COL_SAMPLE = 202,
+  IDS_COL_ANALYSIS_TIME = 203,
+  IDS_COL_NO = 204,
+  IDS_COL_COMPONENT = 205,
+  IDS_COL_MOL = 206,
+  IDS_COL_VOL = 207,
+  IDS_COL_MASS = 208,
+  IDS_COL_DISCREPANCY = 209,
+  IDS_COL_TOLERANCE = 210,
+  IDS_COL_CONFORMS = 211,
+  IDS_COL_RESEARCH = 212,
+  IDS_COL_MOTOR = 213,
+  IDS_KNOWN_TOTAL = 214,
+  IDS_UNKNOWN_TOTAL = 215,
+  IDS_ALL_TOTAL = 216,
+  IDS_COL_GROUP = 217,
+  IDS_COL_RETENTION = 219,
+  IDS_COL_AREA = 220,
+  IDS_GROUP_1 = 221,  // 221..226: the six group names
+  IDS_TOTAL = 227,
+  IDS_COL_CN_GROUPS = 228,
+  IDS_NAMELESS_PEAK = 229,
+  IDS_MSG_ANALYSIS = 230,
+  IDS_MSG_UNIDENTIFIED = 231,
+  IDS_MSG_NAMELESS = 232,
+  IDS_MOLAR_MASS = 233,
+  IDS_DENSITY = 234,
+  IDS_VAPOUR_PRESSURE = 235,
+  IDS_FMT_ERROR = 236,
+  IDS_FMT_WARNING = 237,
+  IDS_FMT_INFO = 238,
+  IDS_ERROR_LABEL = 239,
+  IDS_NO_MESSAGES = 242,
+  IDS_COL_PARAMETER = 243,
+  IDS_COL_VALUE = 244,
+  IDS_COL_EXTRA_NAME = 245,
+  IDS_COL_INDEX = 246,
+  IDS_COL_RESPONSE = 247,
+  IDS_COL_DENSITY = 248,
+  IDS_COL_BOILING = 249,
+  IDS_COL_MOLAR_MASS = 250,
+  IDS_COL_RON = 251,
+  IDS_COL_MON = 252,
+  IDS_COL_PRESSURE = 253,
+  IDS_SET_NAME_HINT = 254,
+  IDS_NEW_COMPONENT = 255,
+  IDS_NEED_ONE = 256,
+  IDS_NEED_TWO = 257,
+  IDS_YES = 259,
+  IDS_NO = 260,
+  IDS_TEMPLATE_FILE = 261,
+  IDS_BASE_GOST = 262,
+  IDS_BASE_ASTM = 263,
+  // Texts of our own beyond the original table.
+  IDS_NO_TEMPLATE = 270,
+  IDS_ERROR_CAPTION = 271,
+  IDS_ENTER_INTEGER = 272,
+};
+
+}  // namespace res

@@ -1,0 +1,67 @@
+#pragma once
+// Loads the built module with dlopen, as the host does, from the build tree or from a copy
+// in a folder of the test's own; unloads it when destroyed.
+#include <dlfcn.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+
+#include "plugin/HostServiceTable.h"
+
+class ModuleLoader {
+ public:
+  static std::filesystem::path BuiltModuleDir() {
+    const char* dir = std::getenv("ZELVAT_MODULE_DIR");
+    if (!dir) throw std::runtime_error("ZELVAT_MODULE_DIR is not set");
+    return dir;
+  }
+
+  explicit ModuleLoader(const std::filesystem::path& file = BuiltModuleDir() / "zelvat.so") : m_file(file) {
+    m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!m_handle) throw std::runtime_error(std::string("dlopen: ") + dlerror());
+    GetPluginInfo = reinterpret_cast<GetPluginInfoFn>(dlsym(m_handle, "GetPluginInfo"));
+    Load = reinterpret_cast<LoadFn>(dlsym(m_handle, "Load"));
+    Unload = reinterpret_cast<UnloadFn>(dlsym(m_handle, "Unload"));
+    if (!GetPluginInfo || !Load || !Unload) throw std::runtime_error("module lacks an export");
+  }
+  ~ModuleLoader() {
+    if (m_handle) dlclose(m_handle);
+  }
+  ModuleLoader(const ModuleLoader&) = delete;
+  ModuleLoader& operator=(const ModuleLoader&) = delete;
+
+  void* Symbol(const char* name) const { return dlsym(m_handle, name); }
+  const std::filesystem::path& File() const { return m_file; }
+
+  GetPluginInfoFn GetPluginInfo = nullptr;
+  LoadFn Load = nullptr;
+  UnloadFn Unload = nullptr;
+
+ private:
+  std::filesystem::path m_file;
+  void* m_handle = nullptr;
+};
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zelvat-test-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    m_path = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    std::filesystem::permissions(m_path, std::filesystem::perms::owner_all, std::filesystem::perm_options::add, ec);
+    std::filesystem::remove_all(m_path, ec);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::filesystem::path& path() const { return m_path; }
+  std::filesystem::path operator/(const std::string& name) const { return m_path / name; }
+
+ private:
+  std::filesystem::path m_path;
+};
