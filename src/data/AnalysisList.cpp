@@ -1,5 +1,50 @@
 #include "data/AnalysisList.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "data/CTarvelFile4.h"
+#include "data/Handle.h"
+#include "data/Statement.h"
+
+namespace {
+
+constexpr const char16_t* kAnalysisSql =
+    u"SELECT id, date, uuid, filename, sample, mixture, iscalibration, atmpressure, airtemp FROM [assay] "
+    u"WHERE ishidden = 0 AND isdeleted = 0 AND id = ?;";
+constexpr const char16_t* kPeaksSql =
+    u"SELECT nameid, name, area, time, height, channel, front, back  FROM [peak] WHERE assayid = ? ORDER BY time;";
+
+// Takes what the module needs from the chromatogram file: whether it reads, and two free
+// passport entries. A file that does not read leaves the record's defaults.
+void TakeChromatogramFile(Analysis& analysis, double atmPressure, double airTemperature) {
+  CTarvelFile4 file;
+  if (file.Read(analysis.fileName.c_str()) != CTarvelFile4::kRead) return;
+  analysis.atmPressure = atmPressure;
+  analysis.airTemperature = airTemperature;
+  for (const PassportEntry& entry : file.m_passport.entries) {
+    if (entry.name == u"operator") analysis.operatorName = entry.value;
+    else if (entry.name == u"place") analysis.place = entry.value;
+  }
+}
+
+void LoadPeaks(DataBase::Handle& handle, Analysis& analysis) {
+  DataBase::Statement peaks(handle, kPeaksSql);
+  peaks.Bind(1, analysis.id);
+  peaks.ForEachRow([&](std::u16string nameId, std::u16string name, double area, double time, double height,
+                       std::int32_t channel, double front, double back) {
+    analysis.peaks.push_back(Peak{std::move(nameId), std::move(name), channel, area, time, height, front, back});
+  });
+  // By channel, then by retention time. Stable, so peaks of equal channel and time keep the
+  // database's order and every machine lists them alike.
+  std::stable_sort(analysis.peaks.begin(), analysis.peaks.end(), [](const Peak& a, const Peak& b) {
+    if (a.channel != b.channel) return a.channel < b.channel;
+    return a.time < b.time;
+  });
+}
+
+}  // namespace
+
 std::int32_t AnalysisList::Find(std::uint64_t id) const {
   for (std::size_t i = 0; i < m_items.size(); ++i)
     if (static_cast<std::uint64_t>(m_items[i].id) == id) return static_cast<std::int32_t>(i);
@@ -16,4 +61,32 @@ bool AnalysisList::Remove(std::uint64_t id) {
 void AnalysisList::Renumber() {
   std::int32_t n = 1;
   for (auto& analysis : m_items) analysis.number = n++;
+}
+
+std::int32_t AnalysisList::LoadAnalysis(DataBase::Handle& handle, std::uint32_t id) {
+  std::int32_t result = -1;
+  DataBase::Statement statement(handle, kAnalysisSql);
+  statement.Bind(1, id);
+  statement.ForEachRow([&](std::int64_t rowId, DataBase::TimeValue date, std::u16string uuid,
+                           std::u16string fileName, std::u16string sample, std::u16string mixture,
+                           std::int32_t /*isCalibration*/, double atmPressure, double airTemperature) {
+    if (std::int32_t existing = Find(static_cast<std::uint64_t>(rowId)); existing >= 0) {
+      result = existing;
+      return;
+    }
+    Analysis analysis;
+    analysis.id = static_cast<std::uint32_t>(rowId);
+    analysis.uuid = std::move(uuid);
+    analysis.date = static_cast<std::int64_t>(date);
+    analysis.fileName = std::move(fileName);
+    analysis.sample = std::move(sample);
+    analysis.mixture = std::move(mixture);
+    TakeChromatogramFile(analysis, atmPressure, airTemperature);
+    // The record joins the list only with all its peaks: a database failure part-way through
+    // them must not leave a half-loaded analysis for the next recalculation.
+    LoadPeaks(handle, analysis);
+    m_items.push_back(std::move(analysis));
+    result = static_cast<std::int32_t>(m_items.size() - 1);
+  });
+  return result;
 }

@@ -1,0 +1,150 @@
+#include "host/writer/HostDatabaseWriter.h"
+
+#include <stdexcept>
+
+#include "host/writer/ChromatogramWriter.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS assay(id INTEGER PRIMARY KEY, uuid TEXT, date INTEGER, filename TEXT,"
+    " sample TEXT, mixture TEXT, iscalibration INTEGER DEFAULT 0, atmpressure REAL, airtemp REAL,"
+    " ishidden INTEGER DEFAULT 0, isdeleted INTEGER DEFAULT 0);"
+    "CREATE TABLE IF NOT EXISTS peak(id INTEGER PRIMARY KEY, assayid INTEGER REFERENCES assay(id), nameid,"
+    " name TEXT, area REAL, time REAL, height REAL, channel INTEGER, front REAL, back REAL);"
+    "CREATE INDEX IF NOT EXISTS peak_assay ON peak(assayid, time);";
+
+[[noreturn]] void Fail(sqlite3* db, const std::string& what) {
+  throw std::runtime_error(what + ": " + (db ? sqlite3_errmsg(db) : "out of memory"));
+}
+
+void Check(sqlite3* db, int rc, const char* what) {
+  if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) Fail(db, what);
+}
+
+void BindText(sqlite3_stmt* s, int i, const std::u16string& text, bool nullWhenEmpty) {
+  if (nullWhenEmpty && text.empty())
+    sqlite3_bind_null(s, i);
+  else
+    sqlite3_bind_text16(s, i, text.data(), static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+}
+
+// Commits at the end of a scope that was left normally; rolls back otherwise.
+class Transaction {
+ public:
+  explicit Transaction(sqlite3* db) : m_db(db) { Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN"); }
+  ~Transaction() {
+    if (m_db) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+  }
+  void Commit() {
+    Check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    m_db = nullptr;
+  }
+
+ private:
+  sqlite3* m_db;
+};
+
+}  // namespace
+
+HostDatabaseWriter::HostDatabaseWriter(const std::filesystem::path& file) {
+  sqlite3* db = nullptr;
+  int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  m_db.reset(db);
+  if (rc != SQLITE_OK) Fail(db, "open " + file.string());
+  Check(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), "schema");
+  sqlite3_stmt* s = nullptr;
+  Check(db,
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO assay(id, uuid, date, filename, sample, mixture, iscalibration, atmpressure,"
+                           " airtemp, ishidden, isdeleted) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &s, nullptr),
+        "prepare assay");
+  m_insertAssay.reset(s);
+  Check(db,
+        sqlite3_prepare_v2(db,
+                           "INSERT INTO peak(assayid, nameid, name, area, time, height, channel, front, back)"
+                           " VALUES(?,?,?,?,?,?,?,?,?)",
+                           -1, &s, nullptr),
+        "prepare peak");
+  m_insertPeak.reset(s);
+}
+
+HostDatabaseWriter::~HostDatabaseWriter() = default;
+
+void HostDatabaseWriter::Execute(const std::string& sql) {
+  char* error = nullptr;
+  int rc = sqlite3_exec(m_db.get(), sql.c_str(), nullptr, nullptr, &error);
+  if (rc != SQLITE_OK) {
+    std::string message = error ? error : sqlite3_errstr(rc);
+    sqlite3_free(error);
+    throw std::runtime_error(sql + ": " + message);
+  }
+}
+
+std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a) {
+  sqlite3* db = m_db.get();
+  // The id is settled first: the row's uuid and the file's passport carry a GUID made from it.
+  HostAnalysis named = a;
+  if (named.id == 0) {
+    sqlite3_stmt* q = nullptr;
+    Check(db, sqlite3_prepare_v2(db, "SELECT COALESCE(MAX(id), 0) + 1 FROM assay", -1, &q, nullptr), "next id");
+    std::unique_ptr<sqlite3_stmt, Finalize> next(q);
+    Check(db, sqlite3_step(q), "next id");
+    named.id = sqlite3_column_int64(q, 0);
+  }
+  if (named.uuid.empty()) named.uuid = ChromatogramWriter::GuidOf(named.id);
+  const std::int64_t id = named.id;
+
+  sqlite3_stmt* s = m_insertAssay.get();
+  sqlite3_reset(s);
+  sqlite3_clear_bindings(s);
+  sqlite3_bind_int64(s, 1, id);
+  BindText(s, 2, named.uuid, false);
+  sqlite3_bind_int64(s, 3, a.date);
+  BindText(s, 4, a.file.empty() ? std::u16string() : platform::FromUtf8(a.file.string()), true);
+  BindText(s, 5, a.sample, false);
+  BindText(s, 6, a.mixture, false);
+  sqlite3_bind_int(s, 7, a.calibration ? 1 : 0);
+  sqlite3_bind_double(s, 8, a.atmPressure);
+  sqlite3_bind_double(s, 9, a.airTemperature);
+  sqlite3_bind_int(s, 10, a.hidden ? 1 : 0);
+  sqlite3_bind_int(s, 11, a.deleted ? 1 : 0);
+  Check(db, sqlite3_step(s), "insert assay");
+
+  if (a.writeFile && !a.file.empty()) ChromatogramWriter::Write(a.file, ChromatogramWriter::ContentOf(named));
+
+  sqlite3_stmt* p = m_insertPeak.get();
+  for (const HostPeak& peak : a.peaks) {
+    sqlite3_reset(p);
+    sqlite3_clear_bindings(p);
+    sqlite3_bind_int64(p, 1, id);
+    if (peak.nameId != 0) sqlite3_bind_int64(p, 2, peak.nameId);
+    BindText(p, 3, peak.name, true);
+    sqlite3_bind_double(p, 4, peak.area);
+    sqlite3_bind_double(p, 5, peak.time);
+    sqlite3_bind_double(p, 6, peak.height);
+    sqlite3_bind_int(p, 7, peak.channel);
+    sqlite3_bind_double(p, 8, peak.front);
+    sqlite3_bind_double(p, 9, peak.back);
+    Check(db, sqlite3_step(p), "insert peak");
+  }
+  return id;
+}
+
+std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis) {
+  Transaction transaction(m_db.get());
+  std::int64_t id = Insert(analysis);
+  transaction.Commit();
+  return id;
+}
+
+std::vector<std::int64_t> HostDatabaseWriter::AddAnalyses(const std::vector<HostAnalysis>& analyses) {
+  Transaction transaction(m_db.get());
+  std::vector<std::int64_t> ids;
+  ids.reserve(analyses.size());
+  for (const HostAnalysis& a : analyses) ids.push_back(Insert(a));
+  transaction.Commit();
+  return ids;
+}
