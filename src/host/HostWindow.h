@@ -1,0 +1,53 @@
+#pragma once
+// The host's main window "Тарвел": the menu bar the modules add their items to, the list of
+// the database's analyses, and the chromatogram viewers.
+#include <QMainWindow>
+#include <string>
+
+class AssayListPanel;
+class ChromatogramViewer;
+class HostLog;
+class HostServices;
+class ModuleManager;
+class QLabel;
+class QMenu;
+
+class HostWindow : public QMainWindow {
+  Q_OBJECT
+ public:
+  HostWindow(HostServices& services, const ModuleManager& modules, const HostLog& log, QWidget* parent = nullptr);
+
+  // "MainMenu/CreateNewMenu": the levels of `path` ("/" between them) as menus of the menu
+  // bar, the last level an item that runs `command` with this window as owner. A path that
+  // exists already keeps its item and takes the new command.
+  bool AddModuleMenuItem(const QString& path, const std::string& command);
+  // The item at `path`, or null.
+  QAction* FindMenuItem(const QString& path) const;
+
+  // "Main/OpenAssayFile": a new viewer window for the file.
+  ChromatogramViewer* OpenChromatogram(const QString& file);
+
+  void ReloadAnalyses();
+  AssayListPanel* Analyses() const { return m_analyses; }
+  // How many "analyses changed" messages modules have posted (they need no answer).
+  int AnalysesChangedMessages() const { return m_analysesChanged; }
+  void ShowModuleCount(int loaded);
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  QMenu* FindMenu(const QList<QAction*>& actions, const QString& title) const;
+  void ChooseChromatogramFile();
+  void ShowModules();
+  void ShowAbout();
+
+  HostServices& m_services;
+  const ModuleManager& m_modules;
+  const HostLog& m_log;
+  AssayListPanel* m_analyses;
+  QMenu* m_helpMenu = nullptr;
+  QLabel* m_databaseLabel;
+  QLabel* m_modulesLabel;
+  int m_analysesChanged = 0;
+};

@@ -1,0 +1,114 @@
+#include "host/ModuleManager.h"
+
+#include <dlfcn.h>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "host/HostLog.h"
+#include "host/HostServices.h"
+
+namespace {
+
+QString Text(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+
+}  // namespace
+
+ModuleManager::~ModuleManager() {
+  UnloadAll();
+  ReleaseAll();
+}
+
+int ModuleManager::LoadFolder(const QString& folder) {
+  QDir dir(folder);
+  if (!dir.exists()) {
+    m_log.Write(QStringLiteral("the plug-in folder %1 does not exist; no modules loaded").arg(folder));
+    return 0;
+  }
+  int loaded = 0;
+  const QFileInfoList files = dir.entryInfoList({QStringLiteral("*.so")}, QDir::Files | QDir::Readable, QDir::Name);
+  for (const QFileInfo& file : files)
+    if (LoadModule(file.absoluteFilePath())) ++loaded;
+  m_log.Write(QStringLiteral("%1 module(s) loaded from %2").arg(loaded).arg(folder));
+  return loaded;
+}
+
+bool ModuleManager::LoadModule(const QString& file) {
+  QString shown = QFileInfo(file).fileName();
+  ModuleLibrary library(file);
+  if (!library.IsOpen()) {
+    m_log.Write(QStringLiteral("%1 skipped: %2").arg(shown, library.Error()));
+    return false;
+  }
+  auto getInfo = reinterpret_cast<GetPluginInfoFn>(library.Symbol("GetPluginInfo"));
+  auto load = reinterpret_cast<LoadFn>(library.Symbol("Load"));
+  auto unload = reinterpret_cast<UnloadFn>(library.Symbol("Unload"));
+  if (!getInfo && !load && !unload) {
+    m_log.Write(QStringLiteral("%1 is not a module (no GetPluginInfo, Load, Unload), skipped").arg(shown));
+    return false;
+  }
+  QStringList missing;
+  if (!getInfo) missing << QStringLiteral("GetPluginInfo");
+  if (!load) missing << QStringLiteral("Load");
+  if (!unload) missing << QStringLiteral("Unload");
+  if (!missing.isEmpty()) {
+    m_log.Write(QStringLiteral("%1 skipped: it lacks the export %2").arg(shown, missing.join(QStringLiteral(", "))));
+    return false;
+  }
+  const PluginInfo* info = getInfo();
+  if (!info) {
+    m_log.Write(QStringLiteral("%1 skipped: GetPluginInfo answered no record").arg(shown));
+    return false;
+  }
+  if (info->size != sizeof(PluginInfo)) {
+    m_log.Write(QStringLiteral("%1 skipped: its information record has the size %2, the host expects %3")
+                    .arg(shown)
+                    .arg(info->size)
+                    .arg(sizeof(PluginInfo)));
+    return false;
+  }
+  QString name = Text(info->name);
+  if (name.isEmpty()) {
+    m_log.Write(QStringLiteral("%1 skipped: its information record has no name").arg(shown));
+    return false;
+  }
+  for (const LoadedModule& module : m_modules) {
+    if (module.name == name) {
+      m_log.Write(QStringLiteral("%1 skipped: the module \"%2\" is already loaded from %3")
+                      .arg(shown, name, QFileInfo(module.file).fileName()));
+      return false;
+    }
+  }
+  Dl_info where{};
+  const void* base = dladdr(reinterpret_cast<const void*>(getInfo), &where) ? where.dli_fbase : nullptr;
+  LoadedModule module{file, name, Text(info->company), std::move(library), unload, base, false};
+  int answer = load(HostServices::Table());
+  if (answer != 0) {
+    // Whatever it registered before failing is withdrawn by its Unload, and anything left
+    // over by the host before the library goes.
+    m_log.Write(QStringLiteral("%1 skipped: Load answered %2").arg(shown).arg(answer));
+    unload();
+    m_services.ForgetCallbacksIn(base);
+    return false;
+  }
+  m_log.Write(QStringLiteral("module \"%1\" loaded from %2").arg(name, file));
+  m_modules.push_back(std::move(module));
+  return true;
+}
+
+void ModuleManager::UnloadAll() {
+  for (auto it = m_modules.rbegin(); it != m_modules.rend(); ++it) {
+    if (it->unloaded) continue;
+    it->unloaded = true;
+    it->unload();
+  }
+}
+
+void ModuleManager::ReleaseAll() {
+  while (!m_modules.empty()) {
+    LoadedModule& module = m_modules.back();
+    m_services.ForgetCallbacksIn(module.libraryBase);
+    module.library.Release();
+    m_modules.pop_back();
+  }
+}

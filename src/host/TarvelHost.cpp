@@ -1,0 +1,34 @@
+#include "host/TarvelHost.h"
+
+#include <QFileInfo>
+
+#include "host/HostText.h"
+#include "host/HostWindow.h"
+
+TarvelHost::TarvelHost(const HostOptions& options)
+    : m_options(options), m_profile(options.profileFile), m_services(m_log, m_profile, options.database, options.language),
+      m_modules(m_log, m_services) {
+  SetHostTextLanguage(options.language);
+  if (!QFileInfo::exists(options.database))
+    m_log.Write(QStringLiteral("the analysis database %1 does not exist").arg(options.database));
+  m_window = std::make_unique<HostWindow>(m_services, m_modules, m_log);
+  m_services.AttachWindow(m_window.get());
+}
+
+TarvelHost::~TarvelHost() { Shutdown(); }
+
+int TarvelHost::Start() {
+  int loaded = m_modules.LoadFolder(m_options.pluginFolder);
+  m_window->ShowModuleCount(loaded);
+  m_services.Fire("System/ModulesLoaded");
+  return loaded;
+}
+
+void TarvelHost::Shutdown() {
+  if (m_shutDown) return;
+  m_shutDown = true;
+  m_modules.UnloadAll();
+  m_services.AttachWindow(nullptr);
+  m_window.reset();
+  m_modules.ReleaseAll();
+}
