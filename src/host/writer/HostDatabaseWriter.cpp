@@ -1,5 +1,6 @@
 #include "host/writer/HostDatabaseWriter.h"
 
+#include <cstdlib>
 #include <stdexcept>
 
 #include "host/writer/ChromatogramWriter.h"
@@ -53,22 +54,18 @@ HostDatabaseWriter::HostDatabaseWriter(const std::filesystem::path& file) {
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   m_db.reset(db);
   if (rc != SQLITE_OK) Fail(db, "open " + file.string());
-  Check(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), "schema");
-  sqlite3_stmt* s = nullptr;
+  // Only an empty database gets the schema: one that exists is written as it stands.
+  int objects = 0;
   Check(db,
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO assay(id, uuid, date, filename, sample, mixture, iscalibration, atmpressure,"
-                           " airtemp, ishidden, isdeleted) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                           -1, &s, nullptr),
-        "prepare assay");
-  m_insertAssay.reset(s);
-  Check(db,
-        sqlite3_prepare_v2(db,
-                           "INSERT INTO peak(assayid, nameid, name, area, time, height, channel, front, back)"
-                           " VALUES(?,?,?,?,?,?,?,?,?)",
-                           -1, &s, nullptr),
-        "prepare peak");
-  m_insertPeak.reset(s);
+        sqlite3_exec(
+            db, "SELECT count(*) FROM sqlite_master",
+            [](void* out, int, char** values, char**) {
+              *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+              return 0;
+            },
+            &objects, nullptr),
+        "schema");
+  if (objects == 0) Check(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), "schema");
 }
 
 HostDatabaseWriter::~HostDatabaseWriter() = default;
@@ -97,6 +94,25 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a) {
   if (named.uuid.empty()) named.uuid = ChromatogramWriter::GuidOf(named.id);
   const std::int64_t id = named.id;
 
+  // Prepared on first use, so that a writer can still run SQL on a database whose schema a
+  // test has altered.
+  if (!m_insertAssay) {
+    sqlite3_stmt* prepared = nullptr;
+    Check(db,
+          sqlite3_prepare_v2(db,
+                             "INSERT INTO assay(id, uuid, date, filename, sample, mixture, iscalibration, atmpressure,"
+                             " airtemp, ishidden, isdeleted) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                             -1, &prepared, nullptr),
+          "prepare assay");
+    m_insertAssay.reset(prepared);
+    Check(db,
+          sqlite3_prepare_v2(db,
+                             "INSERT INTO peak(assayid, nameid, name, area, time, height, channel, front, back)"
+                             " VALUES(?,?,?,?,?,?,?,?,?)",
+                             -1, &prepared, nullptr),
+          "prepare peak");
+    m_insertPeak.reset(prepared);
+  }
   sqlite3_stmt* s = m_insertAssay.get();
   sqlite3_reset(s);
   sqlite3_clear_bindings(s);

@@ -12,7 +12,8 @@
 
 class HostDatabaseWriter {
  public:
-  // Opens the database at `file`, creating it and its schema when missing. Throws
+  // Opens the database at `file`, creating it and its schema when missing; an existing
+  // database is left as it stands. Throws
   // std::runtime_error with SQLite's message.
   explicit HostDatabaseWriter(const std::filesystem::path& file);
   HostDatabaseWriter(const HostDatabaseWriter&) = delete;
