@@ -1,0 +1,163 @@
+// A full recalculation as the main window runs it — messages, Recalculate, the three result
+// tables, the component information of analysis 1, the group composition and its table, the
+// message text — on 256 analyses of 400 peaks against a library of 500 components; of the
+// peaks 5 % are nameless and 5 % carry names the library does not know.
+//
+// Baseline, measured in the same iterations: the same sequence with LiteralRecalculate, the
+// plain loops of the definition (every peak scans the library, every summary scans every peak).
+// Counters: baseline_ms and engine_ms per recalculation, ratio = baseline / engine, and
+// texts_share = the part of the engine's time spent making the result texts.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <random>
+
+#include "LiteralRecalculate.h"
+#include "calc/CalcResults.h"
+#include "calc/GroupComposition.h"
+#include "calc/JudgeRepeatability.h"
+#include "calc/MessageLists.h"
+#include "calc/ResultTexts.h"
+#include "components/CComponentLibrary.h"
+#include "data/AnalysisList.h"
+#include "platform/Format.h"
+#include "platform/Text.h"
+#include "res/ResourceModule.h"
+
+namespace {
+
+constexpr int kAnalyses = 256;
+constexpr int kPeaks = 400;
+constexpr int kComponents = 500;
+
+struct DataSet {
+  CComponentLibrary library;
+  AnalysisList analyses;
+
+  DataSet() {
+    std::mt19937 random(52714);
+    library.m_groupNames.push_back(u"");
+    for (int id = res::IDS_GROUP_1; id < res::IDS_GROUP_1 + 6; ++id) library.m_groupNames.push_back(res::LoadString(id));
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int i = 0; i < kComponents; ++i) {
+      Component c;
+      c.id = i + 1;
+      c.name = i % 2 ? platform::Format(u"Компонент-%d", i) : platform::Format(u"Component-%d-изомер", i);
+      c.carbonNumber = 3 + i % 10;
+      c.group = i % 7;
+      c.groupName = library.m_groupNames[static_cast<size_t>(c.group)];
+      c.responseFactor = 0.9 + 0.2 * unit(random);
+      c.density = 0.6 + 0.3 * unit(random);
+      c.molarMass = 40.0 + 120.0 * unit(random);
+      c.octaneResearch = 120.0 * unit(random);
+      c.octaneMotor = 110.0 * unit(random);
+      c.vapourPressure = 200.0 * unit(random);
+      library.m_components.push_back(c);
+    }
+    std::uniform_int_distribution<int> component(0, kComponents - 1);
+    for (int a = 0; a < kAnalyses; ++a) {
+      Analysis analysis;
+      analysis.number = a + 1;
+      analysis.sample = u"АИ-95";
+      for (int p = 0; p < kPeaks; ++p) {
+        Peak peak;
+        peak.time = 1.0 + 0.3 * p;
+        peak.area = 100.0 + 10000.0 * unit(random);
+        int kind = p % 20;
+        if (kind == 7) {
+          // nameless
+        } else if (kind == 13) {
+          peak.name = platform::Format(u"Неизвестный %d", p);
+        } else {
+          peak.name = library.m_components[static_cast<size_t>(component(random))].name;
+          if (p % 3 == 1) peak.name = platform::FoldCase(peak.name);  // written in lower case
+        }
+        analysis.peaks.push_back(std::move(peak));
+      }
+      analyses.push_back(std::move(analysis));
+    }
+  }
+};
+
+const DataSet& Data() {
+  static DataSet data;
+  return data;
+}
+
+using Clock = std::chrono::steady_clock;
+using Recalc = void (*)(CalcResults&, const AnalysisList&, const CComponentLibrary&, MessageLists&);
+
+void EngineRecalculate(CalcResults& r, const AnalysisList& a, const CComponentLibrary& l, MessageLists& m) {
+  r.Recalculate(a, l, m);
+}
+
+struct Timing {
+  double total = 0.0;
+  double texts = 0.0;
+  size_t cells = 0;
+};
+
+// One recalculation in the main window's order; returns seconds, texts included.
+Timing FullRecalculation(Recalc recalc, CalcResults& results, GroupComposition& groups, MessageLists& messages) {
+  const DataSet& d = Data();
+  Timing t;
+  auto start = Clock::now();
+  messages.Clear();
+  AddAnalysisCountMessage(messages, d.analyses.size());
+  recalc(results, d.analyses, d.library, messages);
+  auto textsStart = Clock::now();
+  TextTable conc = ConcentrationTexts(results);
+  TextTable octane = OctaneTexts(results, d.library.GroupNames());
+  TextTable more = MoreCalcsTexts(results);
+  auto info = ComponentInfoFor(results, 1);
+  auto textsPart = Clock::now() - textsStart;
+  groups.ComputeGroups(results);
+  textsStart = Clock::now();
+  GroupTableTexts table = GroupTableFor(groups, d.library.GroupNames(), 0);
+  messages.BuildText();
+  textsPart += Clock::now() - textsStart;
+  t.total = std::chrono::duration<double>(Clock::now() - start).count();
+  t.texts = std::chrono::duration<double>(textsPart).count();
+  t.cells = conc.size() + octane.size() + more.size() + info->rows.size() + table.rows.size();
+  benchmark::DoNotOptimize(t.cells);
+  return t;
+}
+
+void BM_FullRecalculation(benchmark::State& state) {
+  CalcResults engine, literal;
+  GroupComposition engineGroups, literalGroups;
+  MessageLists engineMessages, literalMessages;
+  Data();
+  double baseline = 0.0, fast = 0.0, texts = 0.0;
+  int baselineRuns = 0, fastRuns = 0;
+  for (auto _ : state) {
+    baseline += FullRecalculation(LiteralRecalculate, literal, literalGroups, literalMessages).total;
+    ++baselineRuns;
+    double iteration = 0.0;
+    constexpr int kRepeats = 20;
+    for (int i = 0; i < kRepeats; ++i) {
+      Timing t = FullRecalculation(EngineRecalculate, engine, engineGroups, engineMessages);
+      iteration += t.total;
+      texts += t.texts;
+    }
+    fast += iteration;
+    fastRuns += kRepeats;
+    state.SetIterationTime(iteration / kRepeats);
+  }
+  // Both must show the same digits, or the comparison means nothing.
+  if (ConcentrationTexts(engine) != ConcentrationTexts(literal) ||
+      OctaneTexts(engine, Data().library.GroupNames()) != OctaneTexts(literal, Data().library.GroupNames()) ||
+      engineMessages.m_text != literalMessages.m_text)
+    state.SkipWithError("engine and baseline differ");
+  const double baselineMean = baseline / baselineRuns, fastMean = fast / fastRuns;
+  state.counters["baseline_ms"] = baselineMean * 1e3;
+  state.counters["engine_ms"] = fastMean * 1e3;
+  state.counters["ratio"] = baselineMean / fastMean;
+  state.counters["texts_share"] = texts / fast;
+  state.counters["summaries"] = static_cast<double>(engine.m_summaries.size());
+}
+BENCHMARK(BM_FullRecalculation)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
