@@ -1,0 +1,31 @@
+#pragma once
+// The report action behind the main window's buttons "Сохранить\nотчет" (mode 1: save under a
+// name the user chooses) and "Открыть\nотчет" (mode 0: a temporary file opened at once); any
+// other mode builds the document and writes nothing. The main window passes its snapshot and
+// the windows the action may show.
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "report/ReportTemplate.h"
+
+struct ReportSources;
+
+inline constexpr int kReportOpen = 0;
+inline constexpr int kReportSave = 1;
+
+struct ReportSeams {
+  // The modal save dialog (filter "html (*.html)", default suffix "html") opened with the
+  // default file name; the chosen full path, or nothing when the user cancels.
+  std::function<std::optional<std::filesystem::path>(const std::u16string& defaultName)> chooseSavePath;
+  ShowErrorMessage showError;  // the missing-template message
+  std::function<void(const std::filesystem::path&)> openInViewer;  // the user's HTML viewer
+  std::function<std::int64_t()> now;  // the report's moment; the system clock when empty
+};
+
+// Builds the document (options read from the settings), chooses the output, finds the
+// template and writes the HTML. Returns the report written, or an empty path. With no
+// analyses nothing at all happens. A failing DOM call throws XmlError.
+std::filesystem::path MakeReport(int mode, const ReportSources& sources, const ReportSeams& seams);

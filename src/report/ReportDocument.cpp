@@ -1,0 +1,175 @@
+#include "report/ReportDocument.h"
+
+#include <array>
+#include <string_view>
+
+#include "calc/CalcResults.h"
+#include "calc/GroupComposition.h"
+#include "data/Analysis.h"
+#include "platform/Format.h"
+#include "report/CXMLWrapper.h"
+#include "report/ReportOptions.h"
+#include "res/ResourceModule.h"
+
+namespace {
+
+double InBasis(const GroupTriple& triple, int basis) {
+  switch (basis) {
+    case 0: return triple.mass;
+    case 1: return triple.vol;
+    default: return triple.mol;
+  }
+}
+
+double KnownTotal(const ConcentrationTotals& totals, int basis) {
+  switch (basis) {
+    case 0: return totals.known.mass;
+    case 1: return totals.known.vol;
+    default: return totals.known.mol;
+  }
+}
+
+int BasisLabel(int basis) {
+  switch (basis) {
+    case 0: return res::IDS_COL_MASS;  // "Масс%"
+    case 1: return res::IDS_COL_VOL;   // "Об%"
+    default: return res::IDS_COL_MOL;  // "Моль%"
+  }
+}
+
+// The chromatogram's file name: what follows the last separator; either separator counts,
+// as the host may have stored a Windows path.
+std::u16string_view FileNameOf(std::u16string_view path) {
+  size_t cut = path.find_last_of(u"\\/");
+  return cut == std::u16string_view::npos ? path : path.substr(cut + 1);
+}
+
+// The cell a page shows at (row, column); a line or cell the page does not have reads as "".
+std::u16string_view Cell(const TextTable& table, size_t row, size_t column) {
+  if (row >= table.size() || column >= table[row].size()) return {};
+  return table[row][column];
+}
+
+void AddRows(CXMLWrapper& xml, xmlNodePtr table, const TextTable& texts,
+             std::initializer_list<std::string_view> names) {
+  for (size_t r = 0; r < texts.size(); ++r) {
+    xmlNodePtr row = xml.AddNode(table, "row");
+    size_t column = 0;
+    for (std::string_view name : names) xml.AddTextNode(row, name, Cell(texts, r, column++));
+  }
+}
+
+void AddFiles(CXMLWrapper& xml, const std::vector<Analysis>& analyses) {
+  xmlNodePtr files = xml.AddNode(nullptr, "files");
+  for (const Analysis& a : analyses) {
+    xmlNodePtr one = xml.AddNode(files, "onefile");
+    xml.AddTextNode(one, "filename", FileNameOf(a.fileName));
+    xml.AddTextNode(one, "proba", a.sample);
+    xml.AddTextNode(one, "analise_time", platform::FormatLocalTime(a.date, u"%d.%m.%y  %H:%M"));
+    xml.AddIntNode(one, "num_an", a.number);
+  }
+}
+
+void AddMessages(CXMLWrapper& xml, const std::vector<std::u16string>& errors) {
+  std::u16string text = ErrorMessageText(errors, 0);
+  if (text.empty()) return;
+  xmlNodePtr head = xml.AddNode(nullptr, "msg_head");
+  for (std::int32_t n = 0; !text.empty();) {
+    ++n;
+    xmlNodePtr entry = xml.AddNode(head, "table_msg");
+    xml.AddIntNode(entry, "num", n);
+    xml.AddTextNode(entry, "msg_str", text);
+    text = ErrorMessageText(errors, static_cast<size_t>(n));
+  }
+}
+
+}  // namespace
+
+std::u16string ReportDate(std::int64_t secondsSince1970) {
+  platform::LocalDate d = platform::ToLocalDate(secondsSince1970);
+  return platform::Format(u"%d.%02d.%d", d.day, d.month, d.year);
+}
+
+void BuildReportDocument(CXMLWrapper& xml, const ReportSources& sources, const ReportOptions& options,
+                         std::int64_t moment) {
+  xml.AddTextNode(nullptr, "reportdate", ReportDate(moment));
+  xml.AddIntNode(nullptr, "num_device", sources.device);
+
+  // The first analysis that has each value gives it; the date is always the first analysis's.
+  std::u16string sample, date, operatorName, place;
+  for (const Analysis& a : sources.analyses) {
+    if (sample.empty() && !a.sample.empty()) sample = a.sample;
+    if (date.empty()) date = ReportDate(a.date);
+    if (operatorName.empty() && !a.operatorName.empty()) operatorName = a.operatorName;
+    if (place.empty() && !a.place.empty()) place = a.place;
+  }
+  xml.AddTextNode(nullptr, "name_an", sample);
+  xml.AddTextNode(nullptr, "date_an", date);
+  xml.AddTextNode(nullptr, "place_an", place);
+  // Templates written for the module read the device number at either place.
+  xml.AddIntNode(nullptr, "num_device", sources.device);
+
+  if (options.m_f_files == 1) AddFiles(xml, sources.analyses);
+  if (options.m_f_tableMass == 1) AddConcTable(xml, sources.groups, 0);
+  if (options.m_f_tableVol == 1) AddConcTable(xml, sources.groups, 1);
+  if (options.m_f_tableMol == 1) AddConcTable(xml, sources.groups, 2);
+  if (options.m_f_tableComps == 1) AddCompsTable(xml, sources.concTexts);
+  if (options.m_f_octane == 1) AddOctaneTable(xml, sources.octaneTexts);
+  if (options.m_f_moreCalcs == 1) AddMoreCalcs(xml, sources.moreCalcsTexts);
+  if (options.m_f_msgs > 0) AddMessages(xml, sources.errors);
+
+  xmlNodePtr operatorStr = xml.AddNode(nullptr, "operator_str");
+  xml.AddTextNode(operatorStr, "operator", operatorName);
+}
+
+void AddConcTable(CXMLWrapper& xml, const GroupComposition& groups, int basis) {
+  xmlNodePtr table = xml.AddNode(nullptr, "conc_table");
+  xml.AddTextNode(table, "header", res::LoadString(BasisLabel(basis)));
+
+  for (const auto& [carbon, triple] : groups.m_byCarbon) {
+    xmlNodePtr row = xml.AddNode(table, "row");
+    xml.AddTextNode(row, "Cn", platform::Format(u"C%d", carbon));
+    // ComputeGroups gives every carbon number the six groups; a missing one is a fault of the
+    // data and ends the report (std::out_of_range) rather than printing a made-up zero.
+    const auto& byGroup = groups.m_byCarbonGroup.at(carbon);
+    for (int g = 1; g <= 6; ++g) {
+      std::string name = "group_" + std::to_string(g);
+      xml.AddTextNode(row, name, platform::FormatG(InBasis(byGroup.at(g), basis), 6));
+    }
+    xml.AddTextNode(row, "summ", platform::FormatG(InBasis(triple, basis), 6));
+  }
+
+  xmlNodePtr total = xml.AddNode(table, "row");
+  xml.AddTextNode(total, "Cn", res::LoadString(res::IDS_TOTAL));
+  int position = 0;
+  for (const auto& [group, triple] : groups.m_byGroup) {
+    std::string name = "group_" + std::to_string(++position);
+    xml.AddTextNode(total, name, platform::FormatG(InBasis(triple, basis), 6));
+  }
+  // Without identified components there is no total to show: the cell stays empty.
+  std::u16string grandTotal;
+  if (groups.m_results) grandTotal = platform::FormatG(KnownTotal(groups.m_results->m_totals, basis), 4);
+  xml.AddTextNode(total, "summ", grandTotal);
+}
+
+void AddCompsTable(CXMLWrapper& xml, const TextTable& concTexts) {
+  xmlNodePtr table = xml.AddNode(nullptr, "comps_table");
+  AddRows(xml, table, concTexts, {"num", "name", "mol", "vol", "mass", "diff", "tolerance", "conform"});
+}
+
+void AddOctaneTable(CXMLWrapper& xml, const TextTable& octaneTexts) {
+  xmlNodePtr table = xml.AddNode(nullptr, "octane_table");
+  AddRows(xml, table, octaneTexts, {"group_name", "oct", "oct_MON"});
+}
+
+void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts) {
+  xmlNodePtr more = xml.AddNode(nullptr, "more_calcs");
+  xml.AddTextNode(more, "MM", Cell(moreCalcsTexts, 0, 1));
+  xml.AddTextNode(more, "density", Cell(moreCalcsTexts, 1, 1));
+  xml.AddTextNode(more, "pressure", Cell(moreCalcsTexts, 2, 1));
+}
+
+std::u16string ErrorMessageText(const std::vector<std::u16string>& errors, std::size_t index) {
+  if (index >= errors.size()) return {};
+  return platform::Format(u"%s \r\n\t%s\r\n", res::LoadString(res::IDS_ERROR_LABEL), errors[index]);
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The report document: the tree every report template reads. Element names, their order and
+// nesting and the text formats are the contract with the templates; see ReportDocument.cpp.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "calc/ResultTexts.h"
+
+struct Analysis;
+class CXMLWrapper;
+class GroupComposition;
+class ReportOptions;
+
+// A snapshot of what the main window shows when the report is asked for. The page texts are
+// the cells of the three result pages as displayed (the module reads its grids; the batch
+// command takes the engine's result texts), so both paths give the same document.
+struct ReportSources {
+  const std::vector<Analysis>& analyses;  // list order, numbered 1..n
+  std::int32_t device;                    // the device number
+  const GroupComposition& groups;
+  const TextTable& concTexts;       // "Концентрации компонентов", 8 columns
+  const TextTable& octaneTexts;     // "Октановое число", 3 columns
+  const TextTable& moreCalcsTexts;  // "Дополнительные расчеты", 2 columns
+  const std::vector<std::u16string>& errors;  // the error messages of the last recalculation
+};
+
+// "%d.%02d.%d" of the local day, month and year: 5.03.2024.
+std::u16string ReportDate(std::int64_t secondsSince1970);
+
+// Fills an initialised wrapper: the header elements, the sections the options switch on, the
+// operator. `moment` is the report's moment (its `reportdate`).
+void BuildReportDocument(CXMLWrapper& xml, const ReportSources& sources, const ReportOptions& options,
+                         std::int64_t moment);
+
+// The group table in basis 0 (mass), 1 (volume) or 2 (mole per cent).
+void AddConcTable(CXMLWrapper& xml, const GroupComposition& groups, int basis);
+// One `row` per line of the page, its cells by column index.
+void AddCompsTable(CXMLWrapper& xml, const TextTable& concTexts);
+void AddOctaneTable(CXMLWrapper& xml, const TextTable& octaneTexts);
+// The value column of the first three lines.
+void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts);
+
+// "Ошибка! \r\n\t<message>\r\n" of error `index`, or "" when there is none.
+std::u16string ErrorMessageText(const std::vector<std::u16string>& errors, std::size_t index);

@@ -1,0 +1,20 @@
+#pragma once
+// The files a report action writes: the report itself, never half-written, and the name of a
+// report made for opening at once.
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Writes `bytes` to a temporary file beside `target` and renames it over `target`, so a
+// reader sees the old file or the whole new one, never a part. On failure nothing is left
+// behind and `failure` says why.
+bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& failure);
+
+// A new empty placeholder "brsXXXXXX" in $TMPDIR (else /tmp); the report goes to that name
+// with ".html" appended. No path when the folder has no room for one.
+std::optional<std::filesystem::path> TemporaryReportPath();
+
+// "Report_Zelvat_%d%02d%d_%02d%02d%02d" of the local day, month, year, hour, minute, second.
+std::u16string DefaultReportName(std::int64_t secondsSince1970);

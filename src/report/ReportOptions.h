@@ -1,0 +1,24 @@
+#pragma once
+// The eight report options: which sections a report contains. Kept in the host's profile,
+// section "settings", one key per field under the field's own name; a missing key reads as 1.
+// The options dialog edits them; the report action and the batch command read them here.
+#include <array>
+#include <cstdint>
+
+class ReportOptions {
+ public:
+  void LoadOptions();
+  void SaveOptions() const;
+
+  // The fields in dialog order (check boxes 1030 to 1037), for the data exchange.
+  std::array<std::int32_t*, 8> Fields();
+
+  std::int32_t m_f_files = 1;
+  std::int32_t m_f_tableMass = 1;
+  std::int32_t m_f_tableVol = 1;
+  std::int32_t m_f_tableMol = 1;
+  std::int32_t m_f_tableComps = 1;
+  std::int32_t m_f_octane = 1;
+  std::int32_t m_f_moreCalcs = 1;
+  std::int32_t m_f_msgs = 1;
+};

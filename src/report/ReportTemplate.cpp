@@ -1,0 +1,46 @@
+#include "report/ReportTemplate.h"
+
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "res/ResourceModule.h"
+
+namespace {
+
+bool IsFile(const std::filesystem::path& path) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(path, ec);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> ReadTemplatePath() {
+  QSettings settings(QStringLiteral("Brisolt"), QStringLiteral("Tarvel4"));
+  QVariant value = settings.value(QStringLiteral("TemplatePath"));
+  // A list or any other kind of value is not a folder name, as an expandable string is not.
+  if (value.typeId() != QMetaType::QString) return std::nullopt;
+  QString folder = value.toString();
+  if (folder.isEmpty()) return std::nullopt;
+  return std::filesystem::path(folder.toStdString());
+}
+
+std::optional<std::filesystem::path> FindReportTemplate(const ShowErrorMessage& showError) {
+  const std::filesystem::path relative =
+      std::filesystem::path("zelvat") / platform::ToPath(res::LoadString(res::IDS_TEMPLATE_FILE));
+
+  if (auto folder = ReadTemplatePath()) {
+    // "/lab/templates" and "/lab/templates/" name the same candidate.
+    std::filesystem::path candidate = *folder / relative;
+    if (IsFile(candidate)) return candidate;
+  }
+  std::filesystem::path executable = platform::ExecutablePath();
+  if (!executable.empty()) {
+    std::filesystem::path candidate = executable.parent_path() / "Templates" / relative;
+    if (IsFile(candidate)) return candidate;
+  }
+  if (showError) showError(res::LoadString(res::IDS_NO_TEMPLATE), res::LoadString(res::IDS_ERROR_CAPTION));
+  return std::nullopt;
+}

@@ -1,0 +1,256 @@
+#include "report/TransformReport.h"
+
+#include <libxml/parser.h>
+#include <libxml/uri.h>
+#include <libxml/xmlerror.h>
+#include <libxslt/documents.h>
+#include <libxslt/security.h>
+#include <libxslt/transform.h>
+#include <libxslt/xslt.h>
+#include <libxslt/xsltInternals.h>
+#include <libxslt/xsltutils.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+
+#include "report/CXMLWrapper.h"
+#include "report/ReportFiles.h"
+
+namespace {
+
+// libxml2 and libxslt report problems on stderr by default; a module has no business writing
+// there. For the length of one transformation their messages are collected instead (the batch
+// command shows the first one), and the host's handlers are put back afterwards.
+class ErrorCapture {
+ public:
+  ErrorCapture()
+      : m_generic(xmlGenericError),
+        m_genericContext(xmlGenericErrorContext),
+        m_structured(xmlStructuredError),
+        m_structuredContext(xmlStructuredErrorContext),
+        m_xslt(xsltGenericError),
+        m_xsltContext(xsltGenericErrorContext) {
+    xmlSetGenericErrorFunc(this, &ErrorCapture::Generic);
+    xmlSetStructuredErrorFunc(this, &ErrorCapture::Structured);
+    xsltSetGenericErrorFunc(this, &ErrorCapture::Generic);
+  }
+  ~ErrorCapture() {
+    xmlSetGenericErrorFunc(m_genericContext, m_generic);
+    xmlSetStructuredErrorFunc(m_structuredContext, m_structured);
+    xsltSetGenericErrorFunc(m_xsltContext, m_xslt);
+  }
+  ErrorCapture(const ErrorCapture&) = delete;
+  ErrorCapture& operator=(const ErrorCapture&) = delete;
+
+  static void Generic(void* self, const char* format, ...) {
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    static_cast<ErrorCapture*>(self)->m_text += buffer;
+  }
+  static void Structured(void* self, xmlErrorPtr error) {
+    if (error && error->message) static_cast<ErrorCapture*>(self)->m_text += error->message;
+  }
+
+  // The first message, on one line.
+  std::string FirstLine() const {
+    std::string line = m_text.substr(0, m_text.find('\n'));
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    return line;
+  }
+
+ private:
+  xmlGenericErrorFunc m_generic;
+  void* m_genericContext;
+  xmlStructuredErrorFunc m_structured;
+  void* m_structuredContext;
+  xmlGenericErrorFunc m_xslt;
+  void* m_xsltContext;
+  std::string m_text;
+};
+
+struct DocDeleter {
+  void operator()(xmlDocPtr doc) const { xmlFreeDoc(doc); }
+};
+struct StyleDeleter {
+  void operator()(xsltStylesheetPtr style) const { xsltFreeStylesheet(style); }
+};
+struct ContextDeleter {
+  void operator()(xsltTransformContextPtr context) const { xsltFreeTransformContext(context); }
+};
+struct SecurityDeleter {
+  void operator()(xsltSecurityPrefsPtr prefs) const { xsltFreeSecurityPrefs(prefs); }
+};
+struct XmlCharDeleter {
+  void operator()(xmlChar* p) const { xmlFree(p); }
+};
+using DocPtr = std::unique_ptr<xmlDoc, DocDeleter>;
+
+// What the security callbacks learn during one transformation.
+struct Refusals {
+  std::string first;  // the first thing refused
+};
+
+// The template's own file, as the security callbacks are given it: the unescaped path.
+std::string OwnPath(xsltTransformContextPtr context) {
+  std::string own;
+  if (context && context->style && context->style->doc && context->style->doc->URL) {
+    char* unescaped = xmlURIUnescapeString(reinterpret_cast<const char*>(context->style->doc->URL), 0, nullptr);
+    if (unescaped) own = unescaped;
+    xmlFree(unescaped);
+  }
+  if (own.rfind("file://", 0) == 0) own.erase(0, 7);
+  return own;
+}
+
+int Refuse(xsltTransformContextPtr context, const char* what, const char* value) {
+  auto* refusals = context ? static_cast<Refusals*>(context->_private) : nullptr;
+  if (refusals && refusals->first.empty()) refusals->first = std::string(what) + (value ? value : "");
+  return 0;
+}
+
+// Only the template itself may be read, and then from memory (see OwnCopyLoader); anything
+// else a template asks for is a refusal, and the transformation fails.
+int CheckRead(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* value) {
+  if (context && value && OwnPath(context) == value) return 1;
+  return Refuse(context, "reading ", value);
+}
+
+int RefuseNetwork(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* value) {
+  return Refuse(context, "reading ", value);
+}
+
+int RefuseWrite(xsltSecurityPrefsPtr, xsltTransformContextPtr context, const char* value) {
+  return Refuse(context, "writing ", value);
+}
+
+// The processor's document loader would read the file again, substituting entities and
+// loading its DTD. During a transformation this loader stands in: document('') gets a copy
+// of the stylesheet already parsed, and nothing is ever read from disk. The loader is the
+// library's global; it is put back when the transformation ends (everything runs on one
+// thread).
+xmlDocPtr OwnCopyLoader(const xmlChar* uri, xmlDictPtr, int, void* context, xsltLoadType type) {
+  if (type != XSLT_LOAD_DOCUMENT || !context || !uri) return nullptr;
+  auto* transform = static_cast<xsltTransformContextPtr>(context);
+  if (!transform->style || !transform->style->doc || !transform->style->doc->URL) return nullptr;
+  if (!xmlStrEqual(uri, transform->style->doc->URL)) return nullptr;
+  return xmlCopyDoc(transform->style->doc, 1);
+}
+
+class LoaderSwap {
+ public:
+  LoaderSwap() : m_saved(xsltDocDefaultLoader) { xsltSetLoaderFunc(&OwnCopyLoader); }
+  ~LoaderSwap() { xsltSetLoaderFunc(m_saved); }
+  LoaderSwap(const LoaderSwap&) = delete;
+  LoaderSwap& operator=(const LoaderSwap&) = delete;
+
+ private:
+  xsltDocLoaderFunc m_saved;
+};
+
+// A template is one file: xsl:import and xsl:include would read others.
+bool IncludesOtherFiles(xmlNodePtr node) {
+  for (; node; node = node->next) {
+    if (node->type != XML_ELEMENT_NODE) continue;
+    if (node->ns && xmlStrEqual(node->ns->href, XSLT_NAMESPACE) &&
+        (xmlStrEqual(node->name, BAD_CAST "import") || xmlStrEqual(node->name, BAD_CAST "include")))
+      return true;
+    if (IncludesOtherFiles(node->children)) return true;
+  }
+  return false;
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+// The template's location as a proper file URI, so that document('') resolves to exactly the
+// stylesheet's own URI whatever characters its path holds.
+std::string FileUri(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  std::unique_ptr<xmlChar, XmlCharDeleter> escaped(
+      xmlURIEscapeStr(BAD_CAST(ec ? path : absolute).c_str(), BAD_CAST "/"));
+  return std::string("file://") + (escaped ? reinterpret_cast<const char*>(escaped.get()) : "");
+}
+
+}  // namespace
+
+bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document, std::string& html,
+                     std::string& failure) {
+  const std::string name = templatePath.string();
+  if (!document.Document()) {
+    failure = "the report document is empty";
+    return false;
+  }
+  ErrorCapture errors;
+  auto reason = [&](const std::string& what) {
+    std::string line = errors.FirstLine();
+    failure = line.empty() ? what : what + ": " + line;
+    return false;
+  };
+
+  std::string bytes;
+  if (!ReadWholeFile(templatePath, bytes)) return reason(name + ": the template cannot be read");
+  // No DTD loading, no entity substitution, no network: what the file says literally.
+  DocPtr styleDoc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), FileUri(templatePath).c_str(),
+                                nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA));
+  if (!styleDoc) return reason(name + ": the template is not well-formed XML");
+  if (IncludesOtherFiles(xmlDocGetRootElement(styleDoc.get())))
+    return reason(name + ": the template imports or includes another file");
+
+  std::unique_ptr<xsltStylesheet, StyleDeleter> style(xsltParseStylesheetDoc(styleDoc.get()));
+  if (!style) return reason(name + ": the template is not an XSL stylesheet");
+  styleDoc.release();  // the stylesheet owns it now
+
+  std::unique_ptr<xsltTransformContext, ContextDeleter> context(xsltNewTransformContext(style.get(), document.Document()));
+  std::unique_ptr<xsltSecurityPrefs, SecurityDeleter> security(xsltNewSecurityPrefs());
+  if (!context || !security) return reason("the transformation cannot start");
+  Refusals refusals;
+  context->_private = &refusals;
+  xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_READ_FILE, CheckRead);
+  xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_WRITE_FILE, RefuseWrite);
+  xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_CREATE_DIRECTORY, RefuseWrite);
+  xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_READ_NETWORK, RefuseNetwork);
+  xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_WRITE_NETWORK, RefuseWrite);
+  if (xsltSetCtxtSecurityPrefs(security.get(), context.get()) != 0) return reason("the transformation cannot start");
+  xsltSetTransformErrorFunc(context.get(), &errors, &ErrorCapture::Generic);
+
+  LoaderSwap loader;
+  DocPtr result(xsltApplyStylesheetUser(style.get(), document.Document(), nullptr, nullptr, nullptr, context.get()));
+  if (!refusals.first.empty()) {
+    failure = name + ": the template tried " + refusals.first;
+    return false;
+  }
+  if (!result || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED)
+    return reason(name + ": the transformation failed");
+
+  xmlChar* buffer = nullptr;
+  int size = 0;
+  if (xsltSaveResultToString(&buffer, &size, result.get(), style.get()) != 0)
+    return reason(name + ": the output cannot be serialised");
+  std::unique_ptr<xmlChar, XmlCharDeleter> owned(buffer);
+  html.assign(buffer ? reinterpret_cast<const char*>(buffer) : "", buffer ? static_cast<size_t>(size) : 0);
+  return true;
+}
+
+int TransformReport(const std::filesystem::path& templatePath, const std::filesystem::path& outputPath,
+                    const CXMLWrapper& document,
+                    const std::function<void(const std::filesystem::path&)>& openAfterwards, std::string* failure) {
+  std::string html, why;
+  if (!TransformToHtml(templatePath, document, html, why) || !WriteFileAtomically(outputPath, html, why)) {
+    if (failure) *failure = why;
+    return 1;
+  }
+  if (openAfterwards) openAfterwards(outputPath);
+  return 0;
+}

@@ -1,0 +1,24 @@
+#pragma once
+// The report document through the XSL template into HTML. The processor keeps the defaults of
+// the original platform's DOM service: no DTD is loaded, no external entity is read, nothing
+// goes over the network, and a template reads nothing but itself (document('') works, any
+// other document() fails the transformation) and writes nothing but its output
+// (xsl:document, exsl:document and their kin fail it).
+#include <filesystem>
+#include <functional>
+#include <string>
+
+class CXMLWrapper;
+
+// The template's output for the document, as bytes. False, with `failure` saying why, when the
+// template cannot be read, is not a well-formed stylesheet, includes or imports another file,
+// or the transformation fails or tries to read or write anything outside itself.
+bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document, std::string& html,
+                     std::string& failure);
+
+// Transforms and writes the output atomically; then, when given, opens it in the user's viewer.
+// 0 on success, 1 on any failure: nothing is written, nothing is shown.
+int TransformReport(const std::filesystem::path& templatePath, const std::filesystem::path& outputPath,
+                    const CXMLWrapper& document,
+                    const std::function<void(const std::filesystem::path&)>& openAfterwards,
+                    std::string* failure = nullptr);

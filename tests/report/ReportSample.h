@@ -1,0 +1,54 @@
+#pragma once
+// A realistic report case on real files: a host database with chromatogram files written by
+// the host-side writer, the GOST component base of the product, and the main window's
+// recalculation over the analyses loaded from them.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "ModuleLoader.h"
+#include "calc/CalcResults.h"
+#include "calc/GroupComposition.h"
+#include "calc/MessageLists.h"
+#include "calc/ResultTexts.h"
+#include "components/CComponentLibrary.h"
+#include "data/AnalysisList.h"
+#include "report/ReportDocument.h"
+
+// Seconds since 1970 of a local date and time.
+std::int64_t LocalMoment(int year, int month, int day, int hour, int minute, int second = 0);
+
+// The product's GOST base file, in the source tree.
+std::filesystem::path GostBaseFile();
+
+struct ReportSample {
+  // Writes <folder>/tarvel.db and the chromatogram files:
+  //  1: АИ-95, no sample name, operator or place, 9.11.2023 08:05 local;
+  //  2: the same sample "АИ-95 партия 17" with operator "Петрова А. В." and place "Резервуар № 4";
+  //  3: a row whose file name "a3.stg" has no folder (the file is not there);
+  //  4: hidden; 5: deleted; 6: a sample with no identified peak at all.
+  // Every analysis but 6 has an unknown and a nameless peak besides the gasoline's components.
+  explicit ReportSample(const std::filesystem::path& folder);
+
+  std::filesystem::path db;
+};
+
+// What the main window holds after adding `ids` and its recalculation.
+struct ReportState {
+  CComponentLibrary library;
+  AnalysisList analyses;
+  MessageLists messages;
+  CalcResults results;
+  GroupComposition groups;
+  TextTable concTexts, octaneTexts, moreCalcsTexts;
+  std::int32_t device = 0;
+
+  ReportState(const std::filesystem::path& db, const std::vector<std::uint32_t>& ids,
+              const std::filesystem::path& baseFile = GostBaseFile());
+  // Runs the recalculation again over the analyses as they are.
+  void Recalculate();
+  ReportSources Sources() const {
+    return ReportSources{analyses.items(), device, groups, concTexts, octaneTexts, moreCalcsTexts, messages.m_errors};
+  }
+};
