@@ -32,7 +32,7 @@
     <xsl:text disable-output-escaping="yes">&lt;!DOCTYPE html&gt;&#10;</xsl:text>
     <html lang="ru">
       <head>
-        <meta charset="utf-8"/>
+        <meta http-equiv="Content-Type" content="text/html; charset=UTF-8"/>
         <meta name="viewport" content="width=device-width, initial-scale=1"/>
         <title>
           <xsl:text>Протокол анализа</xsl:text>
@@ -67,6 +67,9 @@
           td.center { text-align: center; }
           tr.total td { font-weight: bold; background: #f6f6f6; }
           tr.gap td { border-left: none; border-right: none; padding: 0.6mm; }
+          table.components { font-size: 8.5pt; }
+          table.components th { font-size: 8pt; }
+          table.components td, table.components th { padding: 0.7mm 1.1mm; }
           table.info { width: auto; min-width: 60%; }
           table.info th { text-align: left; background: none; font-weight: normal; color: #333; width: 45mm; }
           table.info td { font-weight: bold; }
@@ -132,7 +135,7 @@
 
   <!-- Хроматограммы, по которым выполнен расчет. -->
   <xsl:template match="files">
-    <section class="files">
+    <section class="files" id="files">
       <h2>Хроматограммы</h2>
       <table>
         <thead>
@@ -226,9 +229,9 @@
 
   <!-- Концентрации компонентов со сходимостью. -->
   <xsl:template match="comps_table">
-    <section class="components">
+    <section class="components" id="components">
       <h2>Концентрации компонентов и сходимость результатов</h2>
-      <table>
+      <table class="components">
         <thead>
           <tr>
             <th>№</th><th>Компонент</th><th>Моль%</th><th>Об%</th><th>Масс%</th>
@@ -243,9 +246,17 @@
               </xsl:when>
               <xsl:otherwise>
                 <tr>
-                  <xsl:if test="normalize-space(num) = ''"><xsl:attribute name="class">total</xsl:attribute></xsl:if>
-                  <td class="center"><xsl:value-of select="num"/></td>
-                  <td class="text"><xsl:value-of select="name"/></td>
+                  <xsl:choose>
+                    <!-- Строки сумм: подпись занимает и столбец номера. -->
+                    <xsl:when test="normalize-space(num) = ''">
+                      <xsl:attribute name="class">total</xsl:attribute>
+                      <td class="text" colspan="2"><xsl:value-of select="name"/></td>
+                    </xsl:when>
+                    <xsl:otherwise>
+                      <td class="center"><xsl:value-of select="num"/></td>
+                      <td class="text"><xsl:value-of select="name"/></td>
+                    </xsl:otherwise>
+                  </xsl:choose>
                   <td class="num"><xsl:value-of select="mol"/></td>
                   <td class="num"><xsl:value-of select="vol"/></td>
                   <td class="num"><xsl:value-of select="mass"/></td>
@@ -267,7 +278,7 @@
 
   <!-- Октановые числа: вклад групп и смеси. -->
   <xsl:template match="octane_table">
-    <section class="octane">
+    <section class="octane" id="octane">
       <h2>Октановые числа</h2>
       <table>
         <thead>
@@ -290,7 +301,7 @@
 
   <!-- Дополнительные свойства смеси. -->
   <xsl:template match="more_calcs">
-    <section class="properties">
+    <section class="properties" id="properties">
       <h2>Дополнительные расчеты</h2>
       <table>
         <thead><tr><th>Параметр</th><th>Значение</th></tr></thead>
@@ -305,7 +316,7 @@
 
   <!-- Ошибки последнего расчета. -->
   <xsl:template match="msg_head">
-    <section class="errors">
+    <section class="errors" id="errors">
       <h2>Ошибки</h2>
       <ol class="messages">
         <xsl:for-each select="table_msg">
