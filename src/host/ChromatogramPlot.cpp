@@ -75,7 +75,8 @@ void ChromatogramPlot::SetChannels(std::vector<Channel> channels, double duratio
     }
     strip.rateHz = rate;
     strip.channel = std::move(channel);
-    double end = SampleTime(strip.channel, strip.rateHz, strip.channel.samples.empty() ? 0 : strip.channel.samples.size() - 1);
+    // The run ends where the last sample's interval ends.
+    double end = SampleTime(strip.channel, strip.rateHz, strip.channel.samples.size());
     if (!any) {
       m_runStart = strip.start;
       m_runEnd = end;

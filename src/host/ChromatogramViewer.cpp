@@ -99,7 +99,7 @@ ChromatogramViewer::ChromatogramViewer(const QString& file, QWidget* parent) : Q
   splitter->addWidget(tabs);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 1);
-  splitter->setSizes({880, 340});
+  splitter->setSizes({860, 420});
   layout->addWidget(splitter, 1);
   m_plot->SetChannels(std::move(chromatogram.m_channels), passport.duration);
   resize(1240, 660);
@@ -126,13 +126,20 @@ QWidget* ChromatogramViewer::MakePassport(const CTarvelFile4& chromatogram) {
   for (const ColumnInfo& c : p.columns) {
     QTreeWidgetItem* column =
         AddRow(tree, nullptr, HostText("Колонка, канал %1", "Column, channel %1").arg(c.channel), Q(c.name));
-    AddRow(tree, column, HostText("Марка", "Brand"), Q(c.brand));
-    AddRow(tree, column, HostText("Длина, м", "Length, m"), Number(c.length));
-    AddRow(tree, column, HostText("Диаметр, мм", "Diameter, mm"), Number(c.diameter));
-    AddRow(tree, column, HostText("Плёнка, мкм", "Film, µm"), Number(c.film));
-    AddRow(tree, column, HostText("Фаза", "Phase"), Q(c.phase));
-    AddRow(tree, column, HostText("Газ-носитель", "Carrier gas"), Q(c.carrier));
-    if (!c.serial.empty()) AddRow(tree, column, HostText("Серийный номер", "Serial number"), Q(c.serial));
+    // Only what the host recorded for the column.
+    auto text = [&](const QString& name, const std::u16string& value) {
+      if (!value.empty()) AddRow(tree, column, name, Q(value));
+    };
+    auto number = [&](const QString& name, double value) {
+      if (value != 0.0) AddRow(tree, column, name, Number(value));
+    };
+    text(HostText("Марка", "Brand"), c.brand);
+    number(HostText("Длина, м", "Length, m"), c.length);
+    number(HostText("Диаметр, мм", "Diameter, mm"), c.diameter);
+    number(HostText("Плёнка, мкм", "Film, µm"), c.film);
+    text(HostText("Фаза", "Phase"), c.phase);
+    text(HostText("Газ-носитель", "Carrier gas"), c.carrier);
+    text(HostText("Серийный номер", "Serial number"), c.serial);
   }
   AddRow(tree, nullptr, HostText("Идентификатор", "Identifier"), Q(p.assayid));
   AddRow(tree, nullptr, HostText("Файл", "File"), m_file);

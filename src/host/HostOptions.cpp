@@ -37,8 +37,8 @@ QString DefaultPluginFolder() {
 }
 
 QString DefaultDatabasePath() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-  return QDir(folder).filePath(QStringLiteral("tarvel.db"));
+  QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  return QDir(folder).filePath(QStringLiteral("Brisolt/Tarvel4/tarvel.db"));
 }
 
 QString DefaultProfileFile() {

@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QItemSelectionModel>
 #include <QVBoxLayout>
 
 #include "host/AssayListPanel.h"
@@ -56,14 +58,20 @@ HostWindow::HostWindow(HostServices& services, const ModuleManager& modules, con
   quit->setShortcut(QKeySequence::Quit);
 
   QMenu* data = menuBar()->addMenu(HostText("Данные", "Data"));
+  QAction* show = data->addAction(HostText("Показать &хроматограмму", "Show the &chromatogram"), this, [this] {
+    // Every selected analysis gets its viewer.
+    for (const QModelIndex& row : m_analyses->View()->selectionModel()->selectedRows())
+      OpenChromatogram(m_analyses->FileOf(row));
+  });
   QAction* reload = data->addAction(HostText("&Обновить список анализов", "&Refresh the list of analyses"), this,
                                     &HostWindow::ReloadAnalyses);
   reload->setShortcut(QKeySequence::Refresh);
-  data->addAction(HostText("Показать &хроматограмму", "Show the &chromatogram"), this, [this] {
-    QModelIndex current = m_analyses->View()->currentIndex();
-    if (current.isValid()) OpenChromatogram(m_analyses->FileOf(current));
-  });
   data->addSeparator();
+  QToolBar* tools = addToolBar(HostText("Анализы", "Analyses"));
+  tools->setMovable(false);
+  tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  tools->addAction(show);
+  tools->addAction(reload);
 
   m_helpMenu = menuBar()->addMenu(HostText("&Справка", "&Help"));
   m_helpMenu->addAction(HostText("&Модули…", "&Modules…"), this, &HostWindow::ShowModules);
