@@ -109,6 +109,7 @@ void ModuleManager::ReleaseAll() {
     LoadedModule& module = m_modules.back();
     m_services.ForgetCallbacksIn(module.libraryBase);
     module.library.Release();
+    m_log.Write(QStringLiteral("module \"%1\" unloaded").arg(module.name));
     m_modules.pop_back();
   }
 }
