@@ -5,10 +5,13 @@
 //
 // Baseline, measured in the same iterations: the same sequence with LiteralRecalculate, the
 // plain loops of the definition (every peak scans the library, every summary scans every peak).
-// Counters: baseline_ms and engine_ms per recalculation, ratio = baseline / engine, and
-// texts_share = the part of the engine's time spent making the result texts.
+// Each iteration runs the baseline once and the engine 20 times (their mean is the engine's
+// time). Counters: baseline_ms and engine_ms of the best iteration, ratio = baseline / engine
+// of those, ratio_of_means over all iterations, and texts_share = the part of the engine's
+// time spent making the result texts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <random>
 
@@ -128,35 +131,41 @@ void BM_FullRecalculation(benchmark::State& state) {
   GroupComposition engineGroups, literalGroups;
   MessageLists engineMessages, literalMessages;
   Data();
-  double baseline = 0.0, fast = 0.0, texts = 0.0;
-  int baselineRuns = 0, fastRuns = 0;
+  constexpr int kRepeats = 20;  // engine runs per iteration, against one baseline run
+  double baselineSum = 0.0, engineSum = 0.0, textsSum = 0.0;
+  double baselineBest = 1e300, engineBest = 1e300;
+  int iterations = 0;
   for (auto _ : state) {
-    baseline += FullRecalculation(LiteralRecalculate, literal, literalGroups, literalMessages).total;
-    ++baselineRuns;
-    double iteration = 0.0;
-    constexpr int kRepeats = 20;
+    const double baseline = FullRecalculation(LiteralRecalculate, literal, literalGroups, literalMessages).total;
+    double engineTotal = 0.0;
     for (int i = 0; i < kRepeats; ++i) {
       Timing t = FullRecalculation(EngineRecalculate, engine, engineGroups, engineMessages);
-      iteration += t.total;
-      texts += t.texts;
+      engineTotal += t.total;
+      textsSum += t.texts;
     }
-    fast += iteration;
-    fastRuns += kRepeats;
-    state.SetIterationTime(iteration / kRepeats);
+    const double engineMean = engineTotal / kRepeats;
+    baselineSum += baseline;
+    engineSum += engineMean;
+    baselineBest = std::min(baselineBest, baseline);
+    engineBest = std::min(engineBest, engineMean);
+    ++iterations;
+    state.SetIterationTime(engineMean);
   }
   // Both must show the same digits, or the comparison means nothing.
   if (ConcentrationTexts(engine) != ConcentrationTexts(literal) ||
       OctaneTexts(engine, Data().library.GroupNames()) != OctaneTexts(literal, Data().library.GroupNames()) ||
       engineMessages.m_text != literalMessages.m_text)
     state.SkipWithError("engine and baseline differ");
-  const double baselineMean = baseline / baselineRuns, fastMean = fast / fastRuns;
-  state.counters["baseline_ms"] = baselineMean * 1e3;
-  state.counters["engine_ms"] = fastMean * 1e3;
-  state.counters["ratio"] = baselineMean / fastMean;
-  state.counters["texts_share"] = texts / fast;
+  // Other work on a shared machine only ever adds time: the best iteration of each is the
+  // steadier comparison; the means are reported beside it.
+  state.counters["baseline_ms"] = baselineBest * 1e3;
+  state.counters["engine_ms"] = engineBest * 1e3;
+  state.counters["ratio"] = baselineBest / engineBest;
+  state.counters["ratio_of_means"] = baselineSum / engineSum;
+  state.counters["texts_share"] = textsSum / (engineSum * kRepeats);
   state.counters["summaries"] = static_cast<double>(engine.m_summaries.size());
 }
-BENCHMARK(BM_FullRecalculation)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FullRecalculation)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

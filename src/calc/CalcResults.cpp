@@ -2,6 +2,11 @@
 
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <deque>
+#include <string_view>
+#include <vector>
 #include <unordered_map>
 
 #include "calc/JudgeRepeatability.h"
@@ -32,33 +37,93 @@ double Percent(double x, double total) {
 }
 
 // Peak name → first library record of that name without regard to case. Library names are
-// folded once per recalculation; each distinct peak name is folded once, as it is first met.
+// folded once per recalculation; each distinct spelling of a peak name is folded once, when it
+// is first met, and then found again in an open-addressing table keyed by the spelling itself.
 class NameIndex {
  public:
   explicit NameIndex(const CComponentLibrary& library) {
     m_byFold.reserve(library.m_components.size());
     // emplace keeps the first record of a fold: library order decides, as FindByName does.
     for (const Component& c : library.m_components) m_byFold.emplace(platform::FoldCase(c.name), &c);
+    m_slots.resize(1024);
   }
 
-  const Component* Find(const std::u16string& name) {
-    auto seen = m_byName.find(name);
-    if (seen != m_byName.end()) return seen->second;
+  const Component* Find(std::u16string_view name) {
+    const std::uint64_t hash = Hash(name);
+    std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+      const Slot& slot = m_slots[i];
+      if (!slot.spelling) break;
+      if (slot.hash == hash && slot.size == name.size() &&
+          std::memcmp(slot.spelling, name.data(), name.size() * sizeof(char16_t)) == 0)
+        return slot.component;
+    }
     auto hit = m_byFold.find(platform::FoldCase(name));
     const Component* found = hit == m_byFold.end() ? nullptr : hit->second;
-    m_byName.emplace(name, found);
+    const std::u16string& kept = m_spellings.emplace_back(name);
+    if (2 * m_spellings.size() > m_slots.size()) Grow();
+    Insert(Slot{hash, kept.c_str(), name.size(), found});
     return found;
   }
 
  private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    const char16_t* spelling = nullptr;  // into m_spellings; null: the slot is free
+    std::size_t size = 0;
+    const Component* component = nullptr;
+  };
+
+  // A multiply-xorshift hash over the name's bytes, eight at a time.
+  static std::uint64_t Hash(std::u16string_view text) {
+    const char* bytes = reinterpret_cast<const char*>(text.data());
+    std::size_t size = text.size() * sizeof(char16_t);
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ size;
+    for (; size >= 8; bytes += 8, size -= 8) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, bytes, 8);
+      h = (h ^ chunk) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    if (size > 0) {
+      std::uint64_t chunk = 0;
+      std::memcpy(&chunk, bytes, size);
+      h = (h ^ chunk) * 0xC4CEB9FE1A85EC53ull;
+    }
+    // Final mix, so the low bits that pick the slot depend on every byte.
+    h ^= h >> 33;
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+    return h;
+  }
+
+  void Insert(const Slot& slot) {
+    std::size_t mask = m_slots.size() - 1;
+    std::size_t i = slot.hash & mask;
+    while (m_slots[i].spelling) i = (i + 1) & mask;
+    m_slots[i] = slot;
+  }
+
+  void Grow() {
+    std::vector<Slot> old(m_slots.size() * 2);
+    old.swap(m_slots);
+    for (const Slot& slot : old)
+      if (slot.spelling) Insert(slot);
+  }
+
   std::unordered_map<std::u16string, const Component*> m_byFold;
-  std::unordered_map<std::u16string, const Component*> m_byName;
+  std::deque<std::u16string> m_spellings;  // a deque never moves its strings
+  std::vector<Slot> m_slots;  // a power of two, at most half full
 };
 
 }  // namespace
 
 void CalcResults::Clear() {
   m_analyses.clear();
+  ClearFigures();
+}
+
+void CalcResults::ClearFigures() {
   m_octane.clear();
   m_molarMass = 0.0;
   m_density = 0.0;
@@ -69,26 +134,53 @@ void CalcResults::Clear() {
 
 namespace {
 
-void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& index,
-                   const std::u16string& namelessFormat) {
+// The generated names of nameless peaks (string 229 with 1, 2, …), each made once per run.
+class NamelessNames {
+ public:
+  const std::u16string& Name(std::int32_t k) {
+    while (m_names.size() < static_cast<std::size_t>(k))
+      m_names.push_back(platform::Format(m_format, static_cast<std::int32_t>(m_names.size()) + 1));
+    return m_names[static_cast<std::size_t>(k) - 1];
+  }
+
+ private:
+  const std::u16string m_format = res::LoadString(res::IDS_NAMELESS_PEAK);
+  std::vector<std::u16string> m_names;
+};
+
+// Starts an analysis result afresh. The vector of peaks and the name strings keep their
+// storage from the previous recalculation: every field is written again, nothing survives.
+void ResetAnalysis(const Analysis& analysis, AnalysisResult& result) {
   result.number = analysis.number;
   result.sampleName = analysis.sample;
+  result.namelessCount = 0;
+  result.unidentifiedCount = 0;
+  result.knownMass = 0.0;
+  result.unknownMass = 0.0;
+  result.totalMass = 0.0;
   result.peaks.resize(analysis.peaks.size());
+}
+
+void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& index,
+                   NamelessNames& nameless) {
   std::int32_t k = 0;
   for (std::size_t i = 0; i < analysis.peaks.size(); ++i) {
     const Peak& peak = analysis.peaks[i];
     PeakResult& pr = result.peaks[i];
-    pr.name = peak.name;
+    pr.component = nullptr;
+    pr.namelessNo = -1;
     pr.retentionTime = peak.time;
     pr.area = peak.area;
-    if (pr.name.empty()) {
+    pr.massPercent = -1.0;
+    if (peak.name.empty()) {
       ++k;
       pr.namelessNo = k;
       ++result.namelessCount;
       ++result.unidentifiedCount;
-      pr.name = platform::Format(namelessFormat, k);
+      pr.name = nameless.Name(k);
     } else {
-      pr.component = index.Find(pr.name);
+      pr.name.assign(peak.name);
+      pr.component = index.Find(peak.name);
       if (!pr.component) ++result.unidentifiedCount;
     }
   }
@@ -115,57 +207,89 @@ void ComputeMassPercent(AnalysisResult& result) {
   }
 }
 
-}  // namespace
-
-void CalcResults::Recalculate(const AnalysisList& analyses, const CComponentLibrary& library,
-                              MessageLists& messages) {
-  Clear();
-  if (analyses.empty()) return;
-
-  // Identification and the mass per cent of every analysis by itself.
-  NameIndex index(library);
-  const std::u16string namelessFormat = res::LoadString(res::IDS_NAMELESS_PEAK);
-  m_analyses.resize(analyses.size());
-  for (std::size_t a = 0; a < analyses.size(); ++a) {
-    IdentifyPeaks(analyses[a], m_analyses[a], index, namelessFormat);
-    AddUnidentifiedMessage(m_analyses[a], messages);
+// The summaries in the making: which summary a library record belongs to (records with one id
+// share it), and, per summary, the running sum and the last analysis that counted.
+class SummaryIndex {
+ public:
+  explicit SummaryIndex(const CComponentLibrary& library) : m_base(library.m_components.data()) {
+    const std::size_t n = library.m_components.size();
+    m_canonical.resize(n);
+    std::unordered_map<std::int32_t, std::size_t> firstWithId;
+    firstWithId.reserve(n);
+    for (std::size_t r = 0; r < n; ++r)
+      m_canonical[r] = firstWithId.emplace(library.m_components[r].id, r).first->second;
+    m_summaryOf.assign(n, kNone);
   }
-  for (AnalysisResult& result : m_analyses) ComputeMassPercent(result);
 
-  // Summaries in order of first appearance; components are the same when their ids are.
-  std::unordered_map<std::int32_t, std::size_t> summaryOf;
-  for (const AnalysisResult& result : m_analyses)
+  // Adds the identified peaks of analysis `a` (analyses visited in order): a component met
+  // for the first time opens a summary; of each analysis only its first peak of a component
+  // counts towards the mean, minimum and maximum.
+  void Collect(const AnalysisResult& result, std::size_t a, std::vector<ComponentSummary>& summaries) {
     for (const PeakResult& p : result.peaks) {
       if (!p.component) continue;
-      if (summaryOf.emplace(p.component->id, m_summaries.size()).second) {
+      std::size_t& slot = m_summaryOf[m_canonical[static_cast<std::size_t>(p.component - m_base)]];
+      if (slot == kNone) {
+        slot = summaries.size();
         ComponentSummary s;
         s.component = p.component;
         s.name = p.name;
-        m_summaries.push_back(std::move(s));
+        s.foundIn = 0;
+        summaries.push_back(std::move(s));
+        m_sums.push_back(0.0);
+        m_countedIn.push_back(kNone);
       }
-    }
-
-  // Mean mass per cent: of each analysis only the first peak of a component counts. Walking
-  // the analyses in order adds each summary's values in the same order as a per-summary loop.
-  std::vector<double> sums(m_summaries.size(), 0.0);
-  std::vector<std::size_t> countedIn(m_summaries.size(), static_cast<std::size_t>(-1));
-  for (ComponentSummary& s : m_summaries) s.foundIn = 0;
-  for (std::size_t a = 0; a < m_analyses.size(); ++a)
-    for (const PeakResult& p : m_analyses[a].peaks) {
-      if (!p.component) continue;
-      std::size_t i = summaryOf.find(p.component->id)->second;
-      if (countedIn[i] == a) continue;
-      countedIn[i] = a;
-      ComponentSummary& s = m_summaries[i];
-      sums[i] += p.massPercent;
+      if (m_countedIn[slot] == a) continue;
+      m_countedIn[slot] = a;
+      ComponentSummary& s = summaries[slot];
+      m_sums[slot] += p.massPercent;
       s.foundIn += 1;
       if (p.massPercent < s.minMass) s.minMass = p.massPercent;
       if (p.massPercent > s.maxMass) s.maxMass = p.massPercent;
     }
+  }
+
+  double Sum(std::size_t summary) const { return m_sums[summary]; }
+
+ private:
+  static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  const Component* m_base;
+  std::vector<std::size_t> m_canonical;  // record → first record with its id
+  std::vector<std::size_t> m_summaryOf;  // canonical record → summary
+  std::vector<double> m_sums;
+  std::vector<std::size_t> m_countedIn;
+};
+
+}  // namespace
+
+void CalcResults::Recalculate(const AnalysisList& analyses, const CComponentLibrary& library,
+                              MessageLists& messages) {
+  ClearFigures();
+  if (analyses.empty()) {
+    m_analyses.clear();
+    return;
+  }
+
+  // Each analysis by itself: identification, its message, mass per cent; then its peaks join
+  // the summaries. One pass per analysis does, in the same order, what the steps do one after
+  // the other over all analyses.
+  NameIndex names(library);
+  SummaryIndex summaries(library);
+  NamelessNames nameless;
+  m_analyses.resize(analyses.size());
+  for (std::size_t a = 0; a < analyses.size(); ++a) {
+    AnalysisResult& result = m_analyses[a];
+    ResetAnalysis(analyses[a], result);
+    IdentifyPeaks(analyses[a], result, names, nameless);
+    AddUnidentifiedMessage(result, messages);
+    ComputeMassPercent(result);
+    summaries.Collect(result, a, m_summaries);
+  }
+
+  // Mean mass per cent over all analyses (those without the component count as 0).
   const double n = static_cast<double>(m_analyses.size());
   for (std::size_t i = 0; i < m_summaries.size(); ++i) {
     ComponentSummary& s = m_summaries[i];
-    s.massPercent = Quotient(sums[i], n);
+    s.massPercent = Quotient(summaries.Sum(i), n);
     m_totals.known.mass += s.massPercent;
     if (s.foundIn > 1) {
       RepeatabilityVerdict v = JudgeRepeatability(s.massPercent, s.minMass, s.maxMass);

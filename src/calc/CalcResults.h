@@ -93,4 +93,8 @@ class CalcResults {
   double m_molarMass = 0.0;       // g/mol
   double m_density = 0.0;         // kg/m³
   double m_vapourPressure = 0.0;  // kPa
+
+ private:
+  // Everything but the analysis results, whose storage a recalculation reuses.
+  void ClearFigures();
 };
