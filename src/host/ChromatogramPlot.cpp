@@ -139,7 +139,7 @@ void ChromatogramPlot::paintEvent(QPaintEvent*) {
 
 void ChromatogramPlot::PaintStrip(QPainter& painter, const Strip& strip, const QRect& area, const QColor& colour,
                                   bool lastStrip) {
-  const std::vector<std::uint32_t>& samples = strip.channel.samples;
+  const auto& samples = strip.channel.samples;
   const QFontMetrics metrics = painter.fontMetrics();
   const double perMinute = strip.rateHz * 60.0;
 

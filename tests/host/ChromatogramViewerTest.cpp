@@ -23,6 +23,15 @@ ChromatogramViewer* OpenThroughTheService(TarvelHost& host, const std::filesyste
   return viewers.isEmpty() ? nullptr : viewers.last();
 }
 
+Channel FlatChannel(std::size_t samples, std::uint32_t level, double value1, double value2) {
+  Channel channel;
+  channel.number = 1;
+  channel.samples.assign(samples, level);
+  channel.value1 = value1;
+  channel.value2 = value2;
+  return channel;
+}
+
 class Viewer : public ::testing::Test {
  protected:
   void SetUp() override { std::filesystem::create_directories(dir / "plugins"); }
@@ -52,7 +61,7 @@ TEST_F(Viewer, ShowsTheDemoChromatogramOnItsTimeAxisWithPassportAndPeaks) {
 TEST_F(Viewer, AFileThatCannotBeReadShowsTheReasonInstead) {
   std::filesystem::path good = dir / "good.stg";
   ChromatogramContent content;
-  content.channels.push_back(Channel{1, std::vector<std::uint32_t>(200, 1000), 0.0, 20.0, {}});
+  content.channels.push_back(FlatChannel(200, 1000, 0.0, 20.0));
   ChromatogramWriter::Write(good, content);
   std::string bytes;
   {
@@ -91,7 +100,7 @@ TEST_F(Viewer, ABlockWithoutAUsableRateIsSpreadOverTheRunLength) {
   content.passport.duration = 50.0;
   const double nan = std::nan("");
   for (double rate : {0.0, -3.0, nan, HUGE_VAL}) {
-    Channel channel{1, std::vector<std::uint32_t>(3000, 500), nan, rate, {}};
+    Channel channel = FlatChannel(3000, 500, nan, rate);
     PeakTableItem peak;
     peak.time = 25.0;
     peak.name = u"Толуол";
