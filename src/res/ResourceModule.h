@@ -84,6 +84,15 @@ enum StringId : int {
   IDS_NO_TEMPLATE = 270,
   IDS_ERROR_CAPTION = 271,
   IDS_ENTER_INTEGER = 272,
+  // The main window's messages and its progress of loading.
+  IDS_BASE_READ_ERROR = 280,
+  IDS_BASE_NOT_A_BASE = 281,
+  IDS_BASE_WRITE_ERROR = 282,
+  IDS_BASE_NOT_SAVED = 283,
+  IDS_DATABASE_ERROR = 284,
+  IDS_REPORT_ERROR = 285,
+  IDS_LOADING_ANALYSES = 286,
+  IDS_CANCEL = 287,
 };
 
 }  // namespace res

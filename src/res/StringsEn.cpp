@@ -78,6 +78,14 @@ const StringEntry kStrings[] = {
     {270, u"Report template not found"},
     {271, u"Error"},
     {272, u"Please enter an integer."},
+    {280, u"The component base %s could not be read:\n%s\n\nThe list of components is unchanged. Correct the file and choose the base again in \"Analysis settings\"."},
+    {281, u"The file %s is not a component base: its lines differ in their number of fields, or a line has no \";\" separator.\n\nThe list of components is unchanged. Correct the file and choose the base again in \"Analysis settings\"."},
+    {282, u"The component base %s could not be written:\n%s\n\nThe file is unchanged."},
+    {283, u"The component base %s was not read, so the changes were not written into that file. They apply until the module is unloaded."},
+    {284, u"Error reading the analysis database:\n%s"},
+    {285, u"The report could not be made:\n%s"},
+    {286, u"Loading analyses..."},
+    {287, u"Cancel"},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 
