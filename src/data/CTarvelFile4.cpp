@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <array>
 #include <bit>
+#include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -80,58 +82,96 @@ double LoadLeDouble(const unsigned char* p) { return std::bit_cast<double>(LoadL
 
 // --- XML values, converted as pugixml converts attributes, except doubles (below) ---
 
+bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 std::u16string Text(pugi::xml_attribute a) { return platform::FromUtf8(a.as_string()); }
 
 // pugixml reads doubles with strtod, which follows the process locale; the host writes them
-// with "." whatever the user's regional settings, so they are read locale-free here.
+// with "." whatever the user's regional settings, so they are read locale-free: decimal only,
+// no hexadecimal, infinity or NaN, and a value beyond the range of a double is clamped.
 double Real(pugi::xml_attribute a) {
-  std::string_view text = a.as_string();
-  std::u16string wide(text.begin(), text.end());  // only ASCII characters can belong to a number
-  return platform::ParseLeadingDouble(wide);
+  const char* text = a.as_string();
+  const char* p = text;
+  while (IsSpace(*p)) ++p;
+  const bool negative = *p == '-';
+  if (*p == '+' || *p == '-') ++p;
+  if (!IsDigit(*p) && !(*p == '.' && IsDigit(p[1]))) return 0.0;
+  double value = 0.0;
+  auto r = std::from_chars(p, p + std::strlen(p), value, std::chars_format::general);
+  if (r.ec == std::errc()) return negative ? -value : value;
+  // Out of range: rare enough for the slower reader that knows how to clamp.
+  std::string_view all(text);
+  return platform::ParseLeadingDouble(std::u16string(all.begin(), all.end()));
 }
 
-pugi::xml_attribute ValueOf(pugi::xml_node parent, const char* child) {
-  return parent.child(child).attribute("value");
+// The first child element of each of the names in `fields`, in one pass over the children: a
+// peak table holds hundreds of items of fourteen fields each.
+template <std::size_t N>
+std::array<pugi::xml_attribute, N> FieldValues(pugi::xml_node parent, const std::array<const char*, N>& fields) {
+  std::array<pugi::xml_node, N> first{};
+  for (pugi::xml_node e = parent.first_child(); e; e = e.next_sibling()) {
+    if (e.type() != pugi::node_element) continue;
+    const char* name = e.name();
+    for (std::size_t i = 0; i < N; ++i)
+      if (fields[i][0] == name[0] && std::strcmp(fields[i], name) == 0) {
+        if (!first[i]) first[i] = e;
+        break;
+      }
+  }
+  std::array<pugi::xml_attribute, N> values{};
+  for (std::size_t i = 0; i < N; ++i) values[i] = first[i].attribute("value");
+  return values;
 }
 
 bool Is(const char* a, const char* b) { return std::strcmp(a, b) == 0; }
 
+constexpr std::array<const char*, 15> kColumnFields{"channel", "name",    "brand",     "type",      "diameter",
+                                                    "length",  "carrier", "phase",     "percent",   "unit",
+                                                    "fraction0", "fraction1", "film", "part", "serial"};
+
 ColumnInfo ReadColumn(pugi::xml_node e) {
+  const auto v = FieldValues(e, kColumnFields);
   ColumnInfo c;
-  c.channel = ValueOf(e, "channel").as_int(0);
-  c.name = Text(ValueOf(e, "name"));
-  c.brand = Text(ValueOf(e, "brand"));
-  c.type = ValueOf(e, "type").as_int(0);
-  c.diameter = Real(ValueOf(e, "diameter"));
-  c.length = Real(ValueOf(e, "length"));
-  c.carrier = Text(ValueOf(e, "carrier"));
-  c.phase = Text(ValueOf(e, "phase"));
-  c.percent = Real(ValueOf(e, "percent"));
-  c.unit = ValueOf(e, "unit").as_int(0);
-  c.fraction0 = Real(ValueOf(e, "fraction0"));
-  c.fraction1 = Real(ValueOf(e, "fraction1"));
-  c.film = Real(ValueOf(e, "film"));
-  c.part = Text(ValueOf(e, "part"));
-  c.serial = Text(ValueOf(e, "serial"));
+  c.channel = v[0].as_int(0);
+  c.name = Text(v[1]);
+  c.brand = Text(v[2]);
+  c.type = v[3].as_int(0);
+  c.diameter = Real(v[4]);
+  c.length = Real(v[5]);
+  c.carrier = Text(v[6]);
+  c.phase = Text(v[7]);
+  c.percent = Real(v[8]);
+  c.unit = v[9].as_int(0);
+  c.fraction0 = Real(v[10]);
+  c.fraction1 = Real(v[11]);
+  c.film = Real(v[12]);
+  c.part = Text(v[13]);
+  c.serial = Text(v[14]);
   return c;
 }
 
+constexpr std::array<const char*, 14> kItemFields{"front",   "back", "time",      "area",  "height",
+                                                  "concent", "name", "reference", "left",  "right",
+                                                  "flags",   "front_base_height", "back_base_height", "index"};
+
 PeakTableItem ReadItem(pugi::xml_node e) {
+  const auto v = FieldValues(e, kItemFields);
   PeakTableItem item;
-  item.front = Real(ValueOf(e, "front"));
-  item.back = Real(ValueOf(e, "back"));
-  item.time = Real(ValueOf(e, "time"));
-  item.area = Real(ValueOf(e, "area"));
-  item.height = Real(ValueOf(e, "height"));
-  item.concent = Real(ValueOf(e, "concent"));
-  item.name = Text(ValueOf(e, "name"));
-  item.reference = ValueOf(e, "reference").as_bool(false);
-  item.left = ValueOf(e, "left").as_int(-1);
-  item.right = ValueOf(e, "right").as_int(-1);
-  item.flags = ValueOf(e, "flags").as_uint(0);
-  item.front_base_height = Real(ValueOf(e, "front_base_height"));
-  item.back_base_height = Real(ValueOf(e, "back_base_height"));
-  item.index = Real(ValueOf(e, "index"));
+  item.front = Real(v[0]);
+  item.back = Real(v[1]);
+  item.time = Real(v[2]);
+  item.area = Real(v[3]);
+  item.height = Real(v[4]);
+  item.concent = Real(v[5]);
+  item.name = Text(v[6]);
+  item.reference = v[7].as_bool(false);
+  item.left = v[8].as_int(-1);
+  item.right = v[9].as_int(-1);
+  item.flags = v[10].as_uint(0);
+  item.front_base_height = Real(v[11]);
+  item.back_base_height = Real(v[12]);
+  item.index = Real(v[13]);
   return item;
 }
 
@@ -159,7 +199,7 @@ void ReadPassport(pugi::xml_node passport, Passport& p) {
 
 void ReadPeakTables(pugi::xml_node channels, std::vector<Channel>& blocks) {
   for (pugi::xml_node e : channels.children("channel")) {
-    pugi::xml_attribute number = ValueOf(e, "number");
+    pugi::xml_attribute number = e.child("number").attribute("value");
     if (!number) continue;
     std::int32_t n = number.as_int();
     if (n < 0) continue;

@@ -56,7 +56,7 @@ class Statement {
       Row row;
       std::apply([this](auto&... column) {
         int index = 0;
-        (Read(index++, column), ...);
+        (this->Read(index++, column), ...);
       }, row);
       std::apply(callback, std::move(row));
     }

@@ -234,6 +234,24 @@ TEST_F(ChromatogramFileTest, PassportFollowsDocumentOrderAndAttributeConversions
   EXPECT_EQ(p.entries[3].value, u"");
 }
 
+// Doubles are decimal with "." whatever the process locale; nothing gives infinity or NaN.
+TEST_F(ChromatogramFileTest, DoublesAreDecimalAndAlwaysFinite) {
+  const double max = std::numeric_limits<double>::max();
+  const std::pair<const char*, double> cases[] = {
+      {"12.5", 12.5}, {" \t-0.5", -0.5}, {"+3", 3.0},  {".5", 0.5},      {"5.", 5.0},     {"2.5e2x", 250.0},
+      {"1,5", 1.0},   {"1e", 1.0},        {"0x10", 0.0}, {"inf", 0.0},    {"-nan", 0.0},   {"abc", 0.0},
+      {"", 0.0},      {"1e400", max},     {"-1e400", -max}, {"1e-400", 0.0},
+  };
+  for (const auto& [text, expected] : cases) {
+    SCOPED_TRACE(text);
+    CTarvelFile4 fresh;
+    WriteBytes(file, WithXml(ChromatogramContent{}, std::string("<root><passport><duration value=\"") + text +
+                                                       "\"/></passport></root>"));
+    ASSERT_EQ(fresh.Read(Wide(file).c_str()), 0);
+    EXPECT_EQ(fresh.m_passport.duration, expected);
+  }
+}
+
 TEST_F(ChromatogramFileTest, PeakTablesGoToTheirChannelBlocks) {
   ChromatogramContent blocks;
   blocks.channels = {Block(1, {1}), Block(2, {2}), Block(1, {3})};
@@ -241,7 +259,8 @@ TEST_F(ChromatogramFileTest, PeakTablesGoToTheirChannelBlocks) {
       "<root><channels>"
       "<channel><number value=\"2\"/><table><item><time value=\"9\"/></item></table></channel>"
       "<channel><number value=\"1\"/><table>"
-      "<item><left value=\"4\"/><reference value=\"Yes\"/><flags value=\"0xFF\"/><name value=\"Бензол\"/></item>"
+      "<item><left value=\"4\"/><reference value=\"Yes\"/><flags value=\"0xFF\"/><name value=\"Бензол\"/>"
+      "<left value=\"5\"/><name/></item>"
       "<item><reference value=\"no\"/><right value=\"-3\"/><time value=\"1e-3\"/></item>"
       "</table></channel>"
       "<channel><number value=\"7\"/><table><item/></table></channel>"
