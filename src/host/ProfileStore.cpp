@@ -71,7 +71,14 @@ bool ProfileStore::GetInt(std::u16string_view keyPath, std::int32_t& value) {
 
 bool ProfileStore::SetInt(std::u16string_view keyPath, std::int32_t value) {
   m_settings.setValue(kGroup + EncodeKey(keyPath), QString::number(value));
-  return Flush();
+  // Writing the file takes milliseconds, and a module saves dozens of values at once when it
+  // is released: the first write proves the file can be written, later ones reach it with the
+  // next flush (Qt's own, Flush, or the store's end).
+  if (!m_written) {
+    m_written = true;
+    return Flush();
+  }
+  return m_settings.status() == QSettings::NoError;
 }
 
 void ProfileStore::DelKey(std::u16string_view sectionPath) {
@@ -85,5 +92,4 @@ void ProfileStore::DelKey(std::u16string_view sectionPath) {
       m_settings.remove(key);
   }
   m_settings.endGroup();
-  Flush();
 }

@@ -15,11 +15,15 @@ class ProfileStore {
 
   // True and `value` set when the path holds an integer.
   bool GetInt(std::u16string_view keyPath, std::int32_t& value);
-  // True when the value reached the file.
+  // True when the value is stored (the file is written soon after, and at the latest when the
+  // store goes); false when the profile's file cannot be written.
   bool SetInt(std::u16string_view keyPath, std::int32_t value);
   // Removes every key under the section path: "<section>/<key>" and the keys of its
   // sub-sections "<section>\<sub>...".
   void DelKey(std::u16string_view sectionPath);
+
+  // Writes what is not yet in the file; true when the file holds everything.
+  bool Flush();
 
   QString FileName() const { return m_settings.fileName(); }
 
@@ -27,6 +31,6 @@ class ProfileStore {
   static QString DecodeKey(const QString& key);
 
  private:
-  bool Flush();
   QSettings m_settings;
+  bool m_written = false;
 };

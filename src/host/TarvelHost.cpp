@@ -31,4 +31,5 @@ void TarvelHost::Shutdown() {
   m_services.AttachWindow(nullptr);
   m_window.reset();
   m_modules.ReleaseAll();
+  if (!m_profile.Flush()) m_log.Write(QStringLiteral("the profile %1 could not be written").arg(m_profile.FileName()));
 }

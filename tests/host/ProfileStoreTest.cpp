@@ -53,6 +53,7 @@ TEST(ProfileStore, DelKeyRemovesTheSectionAndItsSubSectionsOnly) {
   profile.SetInt(u"plugins\\zelvat\\settings/num_device", 4);
 
   profile.DelKey(conc);
+  ASSERT_TRUE(profile.Flush());
   ProfileStore reread(Q(dir / "profile.ini"));
   std::int32_t value = 0;
   for (const char16_t* key : {u"/qtyCols", u"/0_id", u"/5_visible", u"\\Deeper/x"})
