@@ -1,9 +1,112 @@
 #include "components/CComponentLibrary.h"
 
+#include "platform/FileError.h"
+#include "platform/Format.h"
+#include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "res/ResourceModule.h"
+
+namespace {
+
+constexpr int kGroupCount = 6;
+
+std::vector<std::u16string> LoadGroupNames() {
+  std::vector<std::u16string> names{u""};
+  for (int i = 0; i < kGroupCount; ++i) names.push_back(res::LoadString(res::IDS_GROUP_1 + i));
+  return names;
+}
+
+}  // namespace
+
+bool CComponentLibrary::LoadBase(const std::filesystem::path& path) {
+  m_table.Read(path);
+  // Every data row must offer its 12 cells at its own place in the table.
+  const bool hasDataRows = m_table.m_rows > m_firstDataRow;
+  if (!m_table.IsRectangular() || (hasDataRows && m_table.m_cols < kBaseColumns)) return false;
+
+  std::vector<std::u16string> groupNames = LoadGroupNames();
+  std::vector<std::u16string> groupFolds;
+  for (const auto& g : groupNames) groupFolds.push_back(platform::FoldCase(g));
+
+  std::vector<Component> records;
+  const std::size_t cols = m_table.m_cols;
+  for (std::size_t r = m_firstDataRow; r < m_table.m_rows; ++r) {
+    const std::u16string* row = &m_table.m_cells[r * cols];
+    Component c;
+    c.id = static_cast<std::int32_t>(r);
+    c.name = row[0];
+    c.extraName = row[1];
+    c.carbonNumber = platform::ParseLeadingInt(row[2]);
+    c.groupName = row[3];
+    const std::u16string fold = platform::FoldCase(row[3]);
+    for (std::size_t i = 0; i < groupFolds.size(); ++i)
+      if (groupFolds[i] == fold) c.group = static_cast<std::int32_t>(i);  // the last equal one wins
+    c.index = platform::ParseLeadingDouble(row[4]);
+    c.responseFactor = platform::ParseLeadingDouble(row[5]);
+    c.density = platform::ParseLeadingDouble(row[6]);
+    c.boilingPoint = platform::ParseLeadingDouble(row[7]);
+    c.molarMass = platform::ParseLeadingDouble(row[8]);
+    c.octaneResearch = platform::ParseLeadingDouble(row[9]);
+    c.octaneMotor = platform::ParseLeadingDouble(row[10]);
+    c.vapourPressure = platform::ParseLeadingDouble(row[11]);
+    records.push_back(std::move(c));
+  }
+  m_components = std::move(records);
+  m_groupNames = std::move(groupNames);
+  Changed();
+  return true;
+}
+
+void CComponentLibrary::SaveBase(const std::filesystem::path& path) {
+  if (!HasBaseTable())
+    throw platform::FileError(path, "no component base file with 12 columns has been read, so there is no "
+                                    "table to write the components into; the file was not changed");
+  const std::size_t cols = m_table.m_cols;
+  auto& cells = m_table.m_cells;
+  // Surplus cells from after the last line go first, so new rows start empty beyond column 11.
+  cells.resize(m_table.m_rows * cols);
+  m_table.m_rows = m_firstDataRow + m_components.size();
+  cells.resize(m_table.m_rows * cols);
+  for (std::size_t k = 0; k < m_components.size(); ++k) {
+    const Component& c = m_components[k];
+    std::u16string* row = &cells[(m_firstDataRow + k) * cols];
+    row[0] = c.name;
+    row[1] = c.extraName;
+    row[2] = platform::Format(u"%d", c.carbonNumber);
+    row[3] = c.groupName;
+    const double reals[] = {c.index,     c.responseFactor, c.density,     c.boilingPoint,
+                            c.molarMass, c.octaneResearch, c.octaneMotor, c.vapourPressure};
+    for (std::size_t i = 0; i < std::size(reals); ++i) row[4 + i] = platform::Format(u"%g", reals[i]);
+  }
+  m_table.Write(path);
+}
 
 const Component* CComponentLibrary::FindByName(std::u16string_view name) const {
-  for (const auto& c : m_components)
-    if (platform::EqualsNoCase(c.name, name)) return &c;
+  if (!IndexIsCurrent()) RebuildIndex();
+  const std::u16string key = platform::FoldCase(name);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto it = m_index.find(key);
+    if (it == m_index.end()) return nullptr;
+    const Component& c = m_components[it->second];
+    if (platform::FoldCase(c.name) == key) return &c;
+    // A record was renamed in place without Changed(): the index is stale, never the answer.
+    RebuildIndex();
+  }
   return nullptr;
+}
+
+bool CComponentLibrary::IndexIsCurrent() const {
+  return m_indexBuilt && m_indexGeneration == m_generation && m_indexSize == m_components.size() &&
+         m_indexData == m_components.data();
+}
+
+void CComponentLibrary::RebuildIndex() const {
+  m_index.clear();
+  m_index.reserve(m_components.size());
+  // emplace keeps the first position of a fold: library order decides.
+  for (std::size_t i = 0; i < m_components.size(); ++i) m_index.emplace(platform::FoldCase(m_components[i].name), i);
+  m_indexData = m_components.data();
+  m_indexSize = m_components.size();
+  m_indexGeneration = m_generation;
+  m_indexBuilt = true;
 }

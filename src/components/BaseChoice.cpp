@@ -1,0 +1,55 @@
+#include "components/BaseChoice.h"
+
+#include <exception>
+
+#include "components/CComponentLibrary.h"
+#include "platform/FileError.h"
+#include "platform/Paths.h"
+#include "plugin/SettingsStore.h"
+#include "res/ResourceModule.h"
+
+namespace {
+
+constexpr char16_t kSection[] = u"settings";
+constexpr char16_t kKey[] = u"SourceDateBase";
+
+int Normalized(int base) { return base == kBaseAstm ? kBaseAstm : kBaseGost; }
+
+}  // namespace
+
+std::filesystem::path BaseFilePath(int base) {
+  const int id = Normalized(base) == kBaseAstm ? res::IDS_BASE_ASTM : res::IDS_BASE_GOST;
+  return platform::ZelvatDataFolder() / platform::ToPath(res::LoadString(id));
+}
+
+int ReadBaseSetting() { return Normalized(plugin::ProfileGetInt(kSection, kKey, kBaseGost)); }
+
+bool WriteBaseSetting(int base) { return plugin::ProfileSetInt(kSection, kKey, Normalized(base)); }
+
+bool LoadChosenBase(CComponentLibrary& library) {
+  library.m_base = ReadBaseSetting();
+  return library.LoadBase(BaseFilePath(library.m_base));
+}
+
+bool ChangeBase(CComponentLibrary& library, int newBase) {
+  newBase = Normalized(newBase);
+  if (newBase == library.m_base) return false;
+  const int oldBase = library.m_base;
+  library.m_base = newBase;
+  std::exception_ptr saveError;
+  if (library.HasBaseTable()) {
+    try {
+      library.SaveBase(BaseFilePath(oldBase));
+    } catch (const platform::FileError&) {
+      saveError = std::current_exception();
+    }
+  }
+  library.LoadBase(BaseFilePath(newBase));
+  if (saveError) std::rethrow_exception(saveError);
+  return true;
+}
+
+void SaveChosenBase(CComponentLibrary& library) {
+  library.m_base = ReadBaseSetting();
+  library.SaveBase(BaseFilePath(library.m_base));
+}
