@@ -42,33 +42,6 @@ double Real(const std::string& s) {
   return v;
 }
 
-// The base file read on its own terms: code page 1251, CR LF lines, ";" between 12 fields.
-CComponentLibrary ReadGostBase() {
-  CComponentLibrary lib;
-  lib.m_groupNames = GroupNames();
-  const std::vector<std::string> lines = Split(ReadBytes(kSource + "/bases/GASOLINE-GOST.csv"), "\r\n");
-  for (size_t i = 1; i < lines.size(); ++i) {
-    if (lines[i].empty()) continue;
-    const std::vector<std::string> f = Split(lines[i], ";");
-    EXPECT_EQ(f.size(), 12u);
-    Component c;
-    c.id = static_cast<int>(i);
-    c.name = platform::FromCp1251(f[0]);
-    c.carbonNumber = static_cast<int>(Real(f[2]));
-    c.groupName = platform::FromCp1251(f[3]);
-    for (size_t g = 1; g < lib.m_groupNames.size(); ++g)
-      if (lib.m_groupNames[g] == c.groupName) c.group = static_cast<int>(g);
-    c.responseFactor = Real(f[5]);
-    c.density = Real(f[6]);
-    c.molarMass = Real(f[8]);
-    c.octaneResearch = Real(f[9]);
-    c.octaneMotor = Real(f[10]);
-    c.vapourPressure = Real(f[11]);
-    lib.m_components.push_back(c);
-  }
-  return lib;
-}
-
 // name;time;area of run 1;area of run 2 — an empty area: the peak is not in that run.
 AnalysisList ReadTwoRuns() {
   AnalysisList list;
@@ -103,7 +76,8 @@ const TextRow* RowNamed(const TextTable& table, const std::u16string& name) {
 }  // namespace
 
 TEST(GostGasoline, FiguresOfTwoParallelRuns) {
-  const CComponentLibrary lib = ReadGostBase();
+  CComponentLibrary lib;
+  ASSERT_TRUE(lib.LoadBase(kSource + "/bases/GASOLINE-GOST.csv"));
   ASSERT_EQ(lib.m_components.size(), 182u);
   const AnalysisList analyses = ReadTwoRuns();
   Engine run;
