@@ -1,0 +1,36 @@
+#include "ui/CAboutDlg.h"
+
+#include <QLabel>
+
+#include "platform/ui/ModuleIcon.h"
+#include "res/ResourceModule.h"
+#include "ui/VersionInfo.h"
+
+using platform::FromU16;
+
+namespace {
+constexpr int kPictureSize = 80;
+}
+
+CAboutDlg::CAboutDlg() : TemplateDialog(kTemplate) {}
+
+void CAboutDlg::OnInitDialog() {
+  TemplateDialog::OnInitDialog();
+  QDialog* wnd = Window();
+  wnd->setWindowIcon(platform::ModuleIcon());
+  wnd->setWindowTitle(FromU16(res::LoadString(res::IDS_ABOUT_CAPTION)));
+
+  // An icon control takes the size of its image, from its template position on.
+  if (auto* picture = Item<QLabel>(kIdPicture)) {
+    QPixmap image = platform::ModuleIconPixmap(kPictureSize);
+    picture->setPixmap(image);
+    if (!image.isNull()) picture->resize(image.size());
+  }
+
+  VersionInfo version;
+  SetDlgItemText(kIdDescription, FromU16(version.Get(VersionInfo::FileDescription)));
+  SetDlgItemText(kIdCompany, FromU16(version.Get(VersionInfo::CompanyName)));
+  SetDlgItemText(kIdProduct, FromU16(version.Get(VersionInfo::ProductName)));
+  SetDlgItemText(kIdVersion, FromU16(version.Get(VersionInfo::ProductVersion)));
+  SetDlgItemText(kIdCopyright, FromU16(version.Get(VersionInfo::LegalCopyright)));
+}

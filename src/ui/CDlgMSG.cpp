@@ -1,0 +1,23 @@
+#include "ui/CDlgMSG.h"
+
+#include "platform/ui/DataExchange.h"
+
+namespace {
+constexpr int kTemplate = 120;
+constexpr int kIdText = 1014;
+}  // namespace
+
+CDlgMSG::CDlgMSG() : TemplateDialog(kTemplate) {}
+
+void CDlgMSG::DoDataExchange(platform::DataExchange& dx) { dx.Text(kIdText, m_messages.m_text); }
+
+void CDlgMSG::OnInitDialog() {
+  TemplateDialog::OnInitDialog();
+  m_messages.Clear();
+  BuildText();
+}
+
+void CDlgMSG::BuildText() {
+  m_messages.BuildText();
+  if (HasWindow()) UpdateData(false);
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The messages page ("Системные сообщения"): the numbered text of the system messages of the
+// last recalculation in a read-only edit.
+#include "calc/MessageLists.h"
+#include "platform/ui/TemplateDialog.h"
+
+class CDlgMSG : public platform::TemplateDialog {
+ public:
+  CDlgMSG();
+
+  // Rebuilds the text of the message lists and shows it.
+  void BuildText();
+
+  MessageLists m_messages;
+
+ protected:
+  void OnInitDialog() override;
+  void DoDataExchange(platform::DataExchange& dx) override;
+  void OnOK() override {}
+  void OnCancel() override {}
+};

@@ -1,0 +1,26 @@
+#include "ui/CSettings.h"
+
+#include "components/BaseChoice.h"
+#include "platform/ui/DataExchange.h"
+#include "platform/ui/ModuleIcon.h"
+#include "plugin/SettingsStore.h"
+
+int StoredBaseChoice() { return plugin::ProfileGetInt(u"settings", u"SourceDateBase", kBaseGost) != 0 ? kBaseAstm : kBaseGost; }
+
+CSettings::CSettings() : TemplateDialog(kTemplate) {}
+
+void CSettings::DoDataExchange(platform::DataExchange& dx) { dx.Radio(kIdGost, m_nBase); }
+
+void CSettings::OnInitDialog() {
+  Window()->setWindowIcon(platform::ModuleIcon());
+  // Read as the main window reads it, so that the dialog shows the base in use.
+  m_nBase = StoredBaseChoice();
+  UpdateData(false);
+}
+
+void CSettings::OnOK() {
+  if (!UpdateData(true)) return;
+  if (m_nBase != kBaseGost && m_nBase != kBaseAstm) return;  // no button checked: nothing to store
+  WriteBaseSetting(m_nBase);
+  EndDialog(platform::kIdOk);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// The objects that live as long as the module: the component library, the results store and
+// the six tab pages of the main window (whose windows the main window creates and may lose
+// before them). They are made when the module is loaded, in tab order, and destroyed in the
+// reverse order when it is released; the result pages write their column settings then.
+#include "calc/CalcResults.h"
+#include "components/CComponentLibrary.h"
+#include "ui/CDlgCompsInfo.h"
+#include "ui/CDlgGroupInfo.h"
+#include "ui/CDlgMSG.h"
+#include "ui/CDlgOutTable.h"
+
+struct ModuleObjects {
+ private:
+  // The pages write settings through the shell's host table when they go: the shell must be
+  // made before them so that it is destroyed after them.
+  struct ShellFirst {
+    ShellFirst();
+  } m_shellFirst;
+
+ public:
+  CComponentLibrary library;
+  CalcResults results;
+  CDlgCompsInfo compsInfo{results};
+  CDlgOutTable conc{u"Conc"};
+  CDlgOutTable octane{u"Octane"};
+  CDlgOutTable moreCalcs{u"MoreCalcs"};
+  CDlgGroupInfo groupInfo{library};
+  CDlgMSG messages;
+};
+
+ModuleObjects& TheModuleObjects();
