@@ -6,8 +6,8 @@
 #include <cstring>
 #include <deque>
 #include <string_view>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 #include "calc/JudgeRepeatability.h"
 #include "calc/MessageLists.h"
