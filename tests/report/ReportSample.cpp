@@ -2,15 +2,12 @@
 
 #include <cmath>
 #include <ctime>
+#include <stdexcept>
 
 #include "calc/JudgeRepeatability.h"
 #include "data/Handle.h"
 #include "host/writer/HostDatabaseWriter.h"
-#include "platform/Numbers.h"
 #include "platform/Text.h"
-#include "res/ResourceModule.h"
-#include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -65,48 +62,6 @@ std::vector<HostPeak> GasolinePeaks(double spread) {
   return peaks;
 }
 
-// TEMPORARY until CComponentLibrary::LoadBase lands: the base file read the plain way.
-void LoadBaseForNow(CComponentLibrary& library, const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::u16string text = platform::FromCp1251(bytes);
-  library.m_groupNames = {u""};
-  for (int id = 221; id <= 226; ++id) library.m_groupNames.push_back(res::LoadString(id));
-  size_t start = text.find(u"\r\n") + 2;
-  int line = 1;
-  while (start < text.size()) {
-    size_t end = text.find(u"\r\n", start);
-    std::u16string row = text.substr(start, end - start);
-    start = end == std::u16string::npos ? text.size() : end + 2;
-    std::vector<std::u16string> f;
-    size_t a = 0;
-    while (true) {
-      size_t b = row.find(u';', a);
-      f.push_back(row.substr(a, b - a));
-      if (b == std::u16string::npos) break;
-      a = b + 1;
-    }
-    if (f.size() < 12) continue;
-    Component c;
-    c.id = ++line;
-    c.name = f[0];
-    c.extraName = f[1];
-    c.carbonNumber = platform::ParseLeadingInt(f[2]);
-    c.groupName = f[3];
-    for (int g = 1; g <= 6; ++g)
-      if (platform::EqualsNoCase(f[3], library.m_groupNames[g])) c.group = g;
-    c.index = platform::ParseLeadingDouble(f[4]);
-    c.responseFactor = platform::ParseLeadingDouble(f[5]);
-    c.density = platform::ParseLeadingDouble(f[6]);
-    c.boilingPoint = platform::ParseLeadingDouble(f[7]);
-    c.molarMass = platform::ParseLeadingDouble(f[8]);
-    c.octaneResearch = platform::ParseLeadingDouble(f[9]);
-    c.octaneMotor = platform::ParseLeadingDouble(f[10]);
-    c.vapourPressure = platform::ParseLeadingDouble(f[11]);
-    library.m_components.push_back(c);
-  }
-}
-
 }  // namespace
 
 std::int64_t LocalMoment(int year, int month, int day, int hour, int minute, int second) {
@@ -152,7 +107,7 @@ ReportSample::ReportSample(const std::filesystem::path& folder) : db(folder / "t
 
 ReportState::ReportState(const std::filesystem::path& db, const std::vector<std::uint32_t>& ids,
                          const std::filesystem::path& baseFile) {
-  LoadBaseForNow(library, baseFile);
+  if (!library.LoadBase(baseFile)) throw std::runtime_error("not a base file: " + baseFile.string());
   std::u16string location = platform::FromUtf8(db.string());
   DataBase::Handle handle(location.c_str());
   for (std::uint32_t id : ids) analyses.LoadAnalysis(handle, id);

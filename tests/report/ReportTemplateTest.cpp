@@ -9,6 +9,7 @@
 
 #include "ReportSample.h"
 #include "XmlTree.h"
+#include "platform/Paths.h"
 #include "platform/Text.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportOptions.h"
@@ -68,8 +69,8 @@ class ReportTemplateTest : public ::testing::Test {
     BuildReportDocument(xml, state.Sources(), options, LocalMoment(2024, 3, 5, 14, 7, 9));
     std::string html, failure;
     EXPECT_TRUE(TransformToHtml(ProductTemplate(), xml, html, failure)) << failure;
-    // Kept in the build tree for a person to look at.
-    if (keepAs) std::ofstream(keepAs, std::ios::binary) << html;
+    // Kept beside the test in the build tree for a person to look at.
+    if (keepAs) std::ofstream(platform::ExecutablePath().parent_path() / keepAs, std::ios::binary) << html;
     return html;
   }
   static inline TempDir* data = nullptr;

@@ -1,0 +1,304 @@
+#include "cli/ReportCommand.h"
+
+#include <charconv>
+#include <ctime>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+
+#include "calc/CalcResults.h"
+#include "calc/GroupComposition.h"
+#include "calc/JudgeRepeatability.h"
+#include "calc/MessageLists.h"
+#include "calc/ResultTexts.h"
+#include "cli/UsageError.h"
+#include "components/CComponentLibrary.h"
+#include "data/AnalysisList.h"
+#include "data/Handle.h"
+#include "data/SqlException.h"
+#include "platform/FileError.h"
+#include "platform/Numbers.h"
+#include "platform/Paths.h"
+#include "platform/Text.h"
+#include "report/CXMLWrapper.h"
+#include "report/ReportDocument.h"
+#include "report/PendingFile.h"
+#include "report/ReportTemplate.h"
+#include "report/TransformReport.h"
+#include "res/ResourceModule.h"
+
+namespace {
+
+// A failure that ends the command with status 1; its text is the one line on stderr.
+struct Failure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+std::uint32_t ParseId(const std::string& text) {
+  std::uint32_t id = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size())
+    throw UsageError("--ids: \"" + text + "\" is not an analysis id");
+  return id;
+}
+
+std::vector<std::uint32_t> ParseIds(const std::string& list) {
+  std::vector<std::uint32_t> ids;
+  size_t start = 0;
+  while (true) {
+    size_t comma = list.find(',', start);
+    ids.push_back(ParseId(list.substr(start, comma - start)));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return ids;
+}
+
+void ParseSections(const std::string& list, ReportOptions& sections) {
+  if (list == "none") {
+    for (std::int32_t* field : sections.Fields()) *field = 0;
+    return;
+  }
+  const std::map<std::string, std::int32_t ReportOptions::*> names = {
+      {"files", &ReportOptions::m_f_files},       {"mass", &ReportOptions::m_f_tableMass},
+      {"vol", &ReportOptions::m_f_tableVol},      {"mol", &ReportOptions::m_f_tableMol},
+      {"comps", &ReportOptions::m_f_tableComps},  {"octane", &ReportOptions::m_f_octane},
+      {"more", &ReportOptions::m_f_moreCalcs},    {"msgs", &ReportOptions::m_f_msgs}};
+  for (std::int32_t* field : sections.Fields()) *field = 0;
+  size_t start = 0;
+  while (true) {
+    size_t comma = list.find(',', start);
+    std::string name = list.substr(start, comma - start);
+    auto found = names.find(name);
+    if (found == names.end())
+      throw UsageError("--sections: \"" + name + "\" is not one of files,mass,vol,mol,comps,octane,more,msgs");
+    sections.*(found->second) = 1;
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+}
+
+// YYYY-MM-DDTHH:MM:SS in local time; a moment the local calendar does not have is refused.
+std::int64_t ParseNow(const std::string& text) {
+  auto bad = [&]() { return UsageError("--now: \"" + text + "\" is not a local time YYYY-MM-DDTHH:MM:SS"); };
+  if (text.size() != 19 || text[4] != '-' || text[7] != '-' || text[10] != 'T' || text[13] != ':' || text[16] != ':')
+    throw bad();
+  auto field = [&](size_t at, size_t length) {
+    int value = 0;
+    auto [end, error] = std::from_chars(text.data() + at, text.data() + at + length, value);
+    if (error != std::errc() || end != text.data() + at + length || text[at] == '-' || text[at] == '+') throw bad();
+    return value;
+  };
+  std::tm tm{};
+  tm.tm_year = field(0, 4) - 1900;
+  tm.tm_mon = field(5, 2) - 1;
+  tm.tm_mday = field(8, 2);
+  tm.tm_hour = field(11, 2);
+  tm.tm_min = field(14, 2);
+  tm.tm_sec = field(17, 2);
+  tm.tm_isdst = -1;
+  std::tm asked = tm;
+  std::time_t moment = std::mktime(&tm);
+  // mktime carries 30 February into March; such a date is a typing error, not a moment.
+  if (tm.tm_year != asked.tm_year || tm.tm_mon != asked.tm_mon || tm.tm_mday != asked.tm_mday ||
+      tm.tm_hour != asked.tm_hour || tm.tm_min != asked.tm_min || tm.tm_sec != asked.tm_sec)
+    throw bad();
+  return static_cast<std::int64_t>(moment);
+}
+
+void WriteOutput(std::ostream& out, const std::string& bytes) {
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.flush();
+  if (!out) throw Failure("cannot write to standard output");
+}
+
+// The files are written only once every output exists in memory, and all of them first under
+// temporary names: when one cannot be written, none replaces anything.
+void WriteFiles(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
+  std::vector<PendingFile> pending;
+  std::string failure;
+  for (const auto& [path, bytes] : files) {
+    pending.emplace_back();
+    if (!pending.back().Write(path, bytes, failure)) throw Failure("cannot write " + failure);
+  }
+  for (PendingFile& file : pending)
+    if (!file.Commit(failure)) throw Failure("cannot write " + failure);
+}
+
+}  // namespace
+
+ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
+  ReportCommand command;
+  std::set<std::string> seen;
+  bool haveDb = false, haveIds = false, haveStandard = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    std::string option = arguments[i];
+    std::optional<std::string> inlineValue;
+    if (size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
+      inlineValue = option.substr(eq + 1);
+      option.erase(eq);
+    }
+    if (option == "--help" || option == "-h") {
+      command.help = true;
+      continue;
+    }
+    static const std::set<std::string> known = {"--db",     "--ids", "--base", "--standard", "--device", "--sections",
+                                                "--now",    "--xml", "--html", "--template", "--messages"};
+    if (!known.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
+    if (!seen.insert(option).second) throw UsageError(option + " is given twice");
+    std::string value;
+    if (inlineValue) {
+      value = *inlineValue;
+    } else {
+      if (i + 1 >= arguments.size()) throw UsageError(option + " needs a value");
+      value = arguments[++i];
+    }
+    if (value.empty()) throw UsageError(option + " needs a value");
+
+    if (option == "--db") {
+      command.db = value;
+      haveDb = true;
+    } else if (option == "--ids") {
+      command.ids = ParseIds(value);
+      haveIds = true;
+    } else if (option == "--base") {
+      command.base = std::filesystem::path(value);
+    } else if (option == "--standard") {
+      std::u16string standard = platform::FromUtf8(value);
+      if (platform::EqualsNoCase(standard, u"gost")) command.standard = 0;
+      else if (platform::EqualsNoCase(standard, u"astm")) command.standard = 1;
+      else throw UsageError("--standard: \"" + value + "\" is neither gost nor astm");
+      haveStandard = true;
+    } else if (option == "--device") {
+      if (!platform::ParseWholeInt(platform::FromUtf8(value), command.device))
+        throw UsageError("--device: \"" + value + "\" is not a whole number");
+    } else if (option == "--sections") {
+      ParseSections(value, command.sections);
+    } else if (option == "--now") {
+      command.now = ParseNow(value);
+    } else if (option == "--xml") {
+      command.xml = value;
+    } else if (option == "--html") {
+      if (value == "-") throw UsageError("--html needs a file name");
+      command.html = std::filesystem::path(value);
+    } else if (option == "--template") {
+      command.templatePath = std::filesystem::path(value);
+    } else if (option == "--messages") {
+      command.messages = value;
+    }
+  }
+  if (command.help) return command;
+  if (!haveDb) throw UsageError("--db is missing");
+  if (!haveIds) throw UsageError("--ids is missing");
+  if (command.base && haveStandard) throw UsageError("--base and --standard exclude each other");
+  if (command.xml == "-" && command.messages == "-") throw UsageError("only one of --xml and --messages can be -");
+  // One file cannot take two outputs.
+  std::vector<std::filesystem::path> files;
+  if (command.xml && *command.xml != "-") files.emplace_back(*command.xml);
+  if (command.html) files.push_back(*command.html);
+  if (command.messages && *command.messages != "-") files.emplace_back(*command.messages);
+  for (size_t a = 0; a < files.size(); ++a)
+    for (size_t b = a + 1; b < files.size(); ++b)
+      if (files[a].lexically_normal() == files[b].lexically_normal())
+        throw UsageError("two outputs go to " + files[a].string());
+  return command;
+}
+
+int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostream& err) {
+  try {
+    CComponentLibrary library;
+    std::filesystem::path baseFile =
+        command.base ? *command.base
+                     : platform::ZelvatDataFolder() /
+                           platform::ToPath(res::LoadString(command.standard ? res::IDS_BASE_ASTM : res::IDS_BASE_GOST));
+    try {
+      if (!library.LoadBase(baseFile)) throw Failure(baseFile.string() + ": not a component base file");
+    } catch (const platform::FileError& e) {
+      throw Failure(std::string("cannot read the component base ") + e.what());
+    }
+
+    // As "Добавить" loads them: in the order given, each analysis once.
+    AnalysisList analyses;
+    try {
+      if (!std::filesystem::is_regular_file(command.db)) throw Failure("no database at " + command.db.string());
+      std::u16string location = platform::FromUtf8(command.db.string());
+      DataBase::Handle handle(location.c_str());
+      for (std::uint32_t id : command.ids) analyses.LoadAnalysis(handle, id);
+    } catch (const DataBase::SqlException& e) {
+      throw Failure("database " + command.db.string() + ": " + e.what());
+    }
+    if (analyses.empty()) throw Failure("no analysis loaded: the database has none of the ids visible");
+    analyses.Renumber();
+
+    // The main window's recalculation, in its order.
+    MessageLists messages;
+    messages.Clear();
+    AddAnalysisCountMessage(messages, analyses.size());
+    CalcResults results;
+    results.Recalculate(analyses, library, messages);
+    const TextTable concTexts = ConcentrationTexts(results);
+    const TextTable octaneTexts = OctaneTexts(results, library.GroupNames());
+    const TextTable moreCalcsTexts = MoreCalcsTexts(results);
+    GroupComposition groups;
+    groups.ComputeGroups(results);
+    messages.BuildText();
+
+    CXMLWrapper xml;
+    xml.Init();
+    const std::int64_t moment = command.now ? *command.now : static_cast<std::int64_t>(std::time(nullptr));
+    ReportSources sources{analyses.items(), command.device, groups, concTexts, octaneTexts, moreCalcsTexts,
+                          messages.m_errors};
+    BuildReportDocument(xml, sources, command.sections, moment);
+
+    // Every output in memory first: a failure leaves no file behind.
+    std::vector<std::pair<std::filesystem::path, std::string>> files;
+    std::string toStdout;
+    if (command.xml) {
+      std::string text = xml.ToUtf8();
+      if (*command.xml == "-") toStdout = std::move(text);
+      else files.emplace_back(*command.xml, std::move(text));
+    }
+    if (command.html) {
+      std::optional<std::filesystem::path> templatePath = command.templatePath;
+      if (!templatePath) {
+        std::string missing;
+        templatePath = FindReportTemplate([&](const std::u16string& text, const std::u16string&) {
+          missing = platform::ToUtf8(text);
+        });
+        if (!templatePath) throw Failure(missing);
+      }
+      std::string html, failure;
+      if (!TransformToHtml(*templatePath, xml, html, failure)) throw Failure(failure);
+      files.emplace_back(*command.html, std::move(html));
+    }
+    if (command.messages) {
+      std::string text = platform::ToUtf8(messages.m_text);
+      if (*command.messages == "-") toStdout = std::move(text);
+      else files.emplace_back(*command.messages, std::move(text));
+    }
+    WriteFiles(files);
+    if (!toStdout.empty()) WriteOutput(out, toStdout);
+    return 0;
+  } catch (const std::exception& e) {
+    err << "zelvat-report: " << e.what() << std::endl;
+    return 1;
+  }
+}
+
+int ReportCommandMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
+  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  ReportCommand command;
+  try {
+    command = ParseReportCommand(arguments);
+  } catch (const UsageError& e) {
+    err << "zelvat-report: " << e.what() << "\n" << kReportUsage;
+    return 2;
+  }
+  if (command.help) {
+    out << kReportUsage;
+    return 0;
+  }
+  return RunReportCommand(command, out, err);
+}

@@ -1,0 +1,56 @@
+#pragma once
+// zelvat-report: the report of the main window without any window, for laboratories that make
+// reports from scripts and LIMS. The same loader, recalculation and document builder; the page
+// texts come from the engine's result-text functions.
+#include <cstdint>
+#include <filesystem>
+#include <iosfwd>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "report/ReportOptions.h"
+
+inline constexpr const char* kReportUsage =
+    "usage: zelvat-report --db FILE --ids ID[,ID...]\n"
+    "                     [--base FILE | --standard gost|astm]\n"
+    "                     [--device N] [--sections LIST] [--now YYYY-MM-DDTHH:MM:SS]\n"
+    "                     [--xml FILE|-] [--html FILE] [--template FILE] [--messages FILE|-]\n"
+    "\n"
+    "  --db FILE          the host's analysis database\n"
+    "  --ids ID,...       analyses in report order; unknown, hidden or deleted ones are skipped\n"
+    "  --base FILE        the component base file, else the base of --standard (default gost)\n"
+    "                     in the public documents folder\n"
+    "  --device N         the device number (default 0)\n"
+    "  --sections LIST    files,mass,vol,mol,comps,octane,more,msgs (default all; none = no section)\n"
+    "  --now TIME         the report's moment in local time (default now)\n"
+    "  --xml FILE|-       the report document, UTF-8 (- = standard output)\n"
+    "  --html FILE        the report through the template (--template, else the module's lookup)\n"
+    "  --messages FILE|-  the system messages text\n"
+    "\n"
+    "Exit status: 0 done, 1 failure (nothing written), 2 usage error.\n";
+
+struct ReportCommand {
+  std::filesystem::path db;
+  std::vector<std::uint32_t> ids;
+  std::optional<std::filesystem::path> base;
+  int standard = 0;  // 0 GOST, 1 ASTM (the module's base choice)
+  std::int32_t device = 0;
+  ReportOptions sections;  // every section on
+  std::optional<std::int64_t> now;
+  std::optional<std::string> xml;       // "-" = standard output
+  std::optional<std::filesystem::path> html;
+  std::optional<std::filesystem::path> templatePath;
+  std::optional<std::string> messages;  // "-" = standard output
+  bool help = false;
+};
+
+// Throws UsageError naming the first problem.
+ReportCommand ParseReportCommand(const std::vector<std::string>& arguments);
+
+// Runs a parsed command. 0 on success; 1, with one line on `err` and no output file written,
+// on any failure.
+int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostream& err);
+
+// The whole command: parse, run, usage text and exit status 2 on a usage error.
+int ReportCommandMain(int argc, char** argv, std::ostream& out, std::ostream& err);

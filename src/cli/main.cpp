@@ -1,0 +1,5 @@
+#include <iostream>
+
+#include "cli/ReportCommand.h"
+
+int main(int argc, char** argv) { return ReportCommandMain(argc, argv, std::cout, std::cerr); }

@@ -1,0 +1,252 @@
+// zelvat-report as a script or LIMS runs it: its usage contract, its exit status, its outputs,
+// and the same document the module builds for the same analyses.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "ReportSample.h"
+#include "RunProcess.h"
+#include "XmlTree.h"
+#include "platform/Text.h"
+#include "report/CXMLWrapper.h"
+#include "report/ReportOptions.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  fs::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+fs::path ProductTemplate() { return fs::path(ZELVAT_SOURCE_DIR) / "templates" / "zelvat" / "Template_zelvat.xsl"; }
+
+// Everything after the line of `reportdate`: the document but for the report's date.
+std::string WithoutReportDate(const std::string& xml) {
+  size_t at = xml.find("<reportdate>");
+  size_t end = xml.find('\n', at);
+  return at == std::string::npos || end == std::string::npos ? xml : xml.substr(0, at) + xml.substr(end);
+}
+
+class ZelvatReportTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    data = new TempDir;
+    sample = new ReportSample(data->path() / "lab");
+    // The public documents folder with the GOST base only.
+    fs::create_directories(data->path() / "public" / "Tarvel4" / "zelvat");
+    fs::copy_file(GostBaseFile(), data->path() / "public" / "Tarvel4" / "zelvat" / "GASOLINE-GOST.csv");
+  }
+  static void TearDownTestSuite() {
+    delete sample;
+    delete data;
+  }
+  ProcessResult Run(std::vector<std::string> arguments) {
+    return RunProcess(ZELVAT_REPORT_EXE, arguments,
+                      {"TARVEL_PUBLIC_DOCUMENTS=" + (data->path() / "public").string(),
+                       "XDG_CONFIG_HOME=" + (data->path() / "config").string()});
+  }
+  std::vector<std::string> Base(const std::string& ids = "1,2,3") {
+    return {"--db", sample->db.string(), "--ids", ids};
+  }
+  static void ExpectOneLineFailure(const ProcessResult& r) {
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_TRUE(r.out.empty()) << r.out;
+    EXPECT_EQ(r.err.rfind("zelvat-report: ", 0), 0u) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+  }
+  static inline TempDir* data = nullptr;
+  static inline ReportSample* sample = nullptr;
+  TempDir out;
+};
+
+TEST_F(ZelvatReportTest, UsageErrorsExitWithTwoAndTheUsageText) {
+  const std::string db = sample->db.string();
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"--ids", "1"},
+      {"--db", db},
+      {"--db", db, "--ids"},
+      {"--db", db, "--ids", "1", "extra"},
+      {"--db", db, "--ids", "1", "--colour", "red"},
+      {"--db", db, "--ids", "1,,2"},
+      {"--db", db, "--ids", "x"},
+      {"--db", db, "--ids", "-1"},
+      {"--db", db, "--ids", "4294967296"},
+      {"--db", db, "--ids", ""},
+      {"--db", db, "--db", db, "--ids", "1"},
+      {"--db", db, "--ids", "1", "--standard", "iso"},
+      {"--db", db, "--ids", "1", "--standard", "gost", "--base", db},
+      {"--db", db, "--ids", "1", "--device", "3.5"},
+      {"--db", db, "--ids", "1", "--sections", "files,tables"},
+      {"--db", db, "--ids", "1", "--sections", "none,files"},
+      {"--db", db, "--ids", "1", "--now", "2024-03-05 14:07:09"},
+      {"--db", db, "--ids", "1", "--now", "2024-02-30T10:00:00"},
+      {"--db", db, "--ids", "1", "--now", "2024-03-05T24:00:00"},
+      {"--db", db, "--ids", "1", "--html", "-"},
+      {"--db", db, "--ids", "1", "--xml", "-", "--messages", "-"},
+      {"--db", db, "--ids", "1", "--xml", "a.out", "--html", "./a.out"},
+  };
+  for (const auto& arguments : cases) {
+    std::string line;
+    for (const auto& a : arguments) line += a + " ";
+    SCOPED_TRACE(line);
+    ProcessResult r = Run(arguments);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(r.out.empty());
+    EXPECT_EQ(r.err.rfind("zelvat-report: ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find("usage: zelvat-report --db FILE --ids ID[,ID...]"), std::string::npos) << r.err;
+  }
+  ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("usage: zelvat-report"), std::string::npos);
+  EXPECT_TRUE(help.err.empty());
+}
+
+TEST_F(ZelvatReportTest, SameDocumentAsTheModuleBuilds) {
+  ProcessResult r = Run({"--db", sample->db.string(), "--ids", "1,2,3,4,5,2", "--device", "7", "--now",
+                         "2024-03-05T14:07:09", "--xml", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+
+  // The module: the same analyses added, the same recalculation, the page texts as shown.
+  ReportState state(sample->db, {1, 2, 3, 4, 5, 2});
+  state.device = 7;
+  CXMLWrapper xml;
+  xml.Init();
+  BuildReportDocument(xml, state.Sources(), ReportOptions{}, LocalMoment(2030, 12, 31, 23, 59, 59));
+  std::string module = xml.ToUtf8();
+  EXPECT_EQ(WithoutReportDate(r.out), WithoutReportDate(module));
+  EXPECT_NE(r.out.find("<reportdate>5.03.2024</reportdate>"), std::string::npos);
+  EXPECT_NE(module.find("<reportdate>31.12.2030</reportdate>"), std::string::npos);
+  // Unknown, hidden and deleted analyses are skipped, a repeated one is loaded once.
+  XmlDoc doc = ParseXml(r.out);
+  auto files = ChildrenNamed(Child(xmlDocGetRootElement(doc.get()), "files"), "onefile");
+  ASSERT_EQ(files.size(), 3u);
+}
+
+TEST_F(ZelvatReportTest, OrderDeviceSectionsAndMessages) {
+  fs::path xmlFile = out / "report.xml";
+  fs::path messages = out / "messages.txt";
+  ProcessResult r = Run({"--db", sample->db.string(), "--ids", "2,1,99", "--device", "-3", "--sections", "files,vol,msgs",
+                         "--xml", xmlFile.string(), "--messages", messages.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.out.empty());
+  XmlDoc doc = ParseXml(ReadFile(xmlFile));
+  ASSERT_TRUE(doc);
+  xmlNodePtr root = xmlDocGetRootElement(doc.get());
+  EXPECT_EQ(ChildNames(root), (std::vector<std::string>{"reportdate", "num_device", "name_an", "date_an", "place_an",
+                                                         "num_device", "files", "conc_table", "operator_str"}));
+  for (xmlNodePtr device : ChildrenNamed(root, "num_device")) EXPECT_EQ(Text(device), "-3");
+  EXPECT_EQ(Text(Child(Child(root, "conc_table"), "header")), "Об%");
+  // Numbered 1..n in the order given.
+  auto files = ChildrenNamed(Child(root, "files"), "onefile");
+  ASSERT_EQ(files.size(), 2u);
+  EXPECT_EQ(Text(Child(files[0], "filename")), "a2.stg");
+  EXPECT_EQ(Text(Child(files[0], "num_an")), "1");
+  EXPECT_EQ(Text(Child(files[1], "filename")), "a1.stg");
+  EXPECT_EQ(Text(Child(root, "date_an")), "9.11.2023");  // the first analysis's, now analysis 2
+  // The messages page text.
+  ReportState state(sample->db, {2, 1});
+  EXPECT_EQ(ReadFile(messages), platform::ToUtf8(state.messages.m_text));
+  EXPECT_NE(ReadFile(messages).find("Информация!"), std::string::npos);
+
+  r = Run({"--db", sample->db.string(), "--ids", "2", "--sections", "none", "--messages", "-"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.out.find("Для проверки метрологии необходимо минимум 2 хроматограммы!"), std::string::npos) << r.out;
+}
+
+TEST_F(ZelvatReportTest, HtmlThroughTheTemplate) {
+  fs::path html = out / "Отчет.html";
+  ProcessResult r = Run({"--db", sample->db.string(), "--ids", "1,2", "--html", html.string(), "--template",
+                         ProductTemplate().string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string page = ReadFile(html);
+  EXPECT_EQ(page.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(page.find("АИ-95 партия 17"), std::string::npos);
+
+  // Without --template it is looked up as the module does: here beside the command.
+  fs::path lookedUp = out / "looked-up.html";
+  r = Run({"--db", sample->db.string(), "--ids", "1,2", "--html", lookedUp.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(lookedUp), page);
+
+  // The per-user template folder comes first.
+  WriteFile(data->path() / "config" / "Brisolt" / "Tarvel4.conf",
+            "[General]\nTemplatePath=" + (data->path() / "own").string() + "\n");
+  WriteFile(data->path() / "own" / "zelvat" / "Template_zelvat.xsl",
+            "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+            "<xsl:output method='text'/><xsl:template match='/'>own <xsl:value-of select='Document/name_an'/>"
+            "</xsl:template></xsl:stylesheet>");
+  r = Run({"--db", sample->db.string(), "--ids", "1,2", "--html", lookedUp.string()});
+  fs::remove_all(data->path() / "config");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(ReadFile(lookedUp), "own АИ-95 партия 17");
+}
+
+TEST_F(ZelvatReportTest, BaseFromTheStandardOrNamed) {
+  ProcessResult gost = Run({"--db", sample->db.string(), "--ids", "1", "--standard", "GOST", "--xml", "-", "--now",
+                            "2024-03-05T14:07:09"});
+  ProcessResult byDefault = Run({"--db", sample->db.string(), "--ids", "1", "--xml", "-", "--now", "2024-03-05T14:07:09"});
+  ProcessResult named = Run({"--db", sample->db.string(), "--ids", "1", "--base", GostBaseFile().string(), "--xml", "-",
+                             "--now", "2024-03-05T14:07:09"});
+  ASSERT_EQ(gost.status, 0) << gost.err;
+  EXPECT_EQ(byDefault.out, gost.out);
+  EXPECT_EQ(named.out, gost.out);
+  // No ASTM base in the public documents folder.
+  ExpectOneLineFailure(Run({"--db", sample->db.string(), "--ids", "1", "--standard", "astm", "--xml", "-"}));
+}
+
+TEST_F(ZelvatReportTest, FailuresWriteNothing) {
+  fs::path xmlFile = out / "report.xml";
+  fs::path html = out / "report.html";
+  WriteFile(out / "garbage.db", std::string(4096, 'x'));
+  WriteFile(out / "broken.xsl", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>");
+  WriteFile(out / "reader.xsl", "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+                                "<xsl:template match='/'><xsl:copy-of select=\"document('/etc/passwd')\"/></xsl:template>"
+                                "</xsl:stylesheet>");
+  const std::string db = sample->db.string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> arguments;
+  };
+  const Case cases[] = {
+      {"no database", {"--db", (out / "none.db").string(), "--ids", "1"}},
+      {"not a database", {"--db", (out / "garbage.db").string(), "--ids", "1"}},
+      {"no base", {"--db", db, "--ids", "1", "--base", (out / "none.csv").string()}},
+      {"not a base", {"--db", db, "--ids", "1", "--base", (out / "garbage.db").string()}},
+      {"nothing loaded", {"--db", db, "--ids", "4,5,99"}},
+      {"no template", {"--db", db, "--ids", "1", "--template", (out / "none.xsl").string()}},
+      {"broken template", {"--db", db, "--ids", "1", "--template", (out / "broken.xsl").string()}},
+      {"template reading a file", {"--db", db, "--ids", "1", "--template", (out / "reader.xsl").string()}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments = c.arguments;
+    for (const std::string& extra : std::vector<std::string>{"--xml", xmlFile.string(), "--html", html.string(), "--messages", "-"})
+      arguments.push_back(extra);
+    ExpectOneLineFailure(Run(arguments));
+    EXPECT_FALSE(fs::exists(xmlFile));
+    EXPECT_FALSE(fs::exists(html));
+  }
+
+  // An output that cannot be written: the others are not left behind, an old one stays.
+  WriteFile(xmlFile, "old");
+  ExpectOneLineFailure(Run({"--db", db, "--ids", "1", "--messages", (out / "new.txt").string(), "--xml", xmlFile.string(),
+                            "--html", (out / "missing" / "report.html").string(), "--template",
+                            ProductTemplate().string()}));
+  EXPECT_FALSE(fs::exists(out / "new.txt"));
+  EXPECT_EQ(ReadFile(xmlFile), "old");
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 4);  // no temporary files
+}
+
+}  // namespace
