@@ -2,6 +2,7 @@
 #include "plugin/HostServiceTable.h"
 #include "plugin/Shell.h"
 #include "plugin/Startup.h"
+#include "ui/CDlgMain.h"
 
 #define ZELVAT_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -26,6 +27,7 @@ ZELVAT_EXPORT const PluginInfo* GetPluginInfo(void) { return &kPluginInfo; }
 ZELVAT_EXPORT int Load(const HostServiceTable* host) {
   plugin::Shell& shell = plugin::TheShell();
   shell.host = host;
+  shell.showMainWindow = &ShowMainWindow;
   if (host && host->Subscribe) shell.subscription = host->Subscribe("System/ModulesLoaded", &plugin::StartupCallback);
   return 0;
 }

@@ -13,6 +13,8 @@ struct Shell {
   std::intptr_t command = 0;
   void* satellite = nullptr;   // dlopen handle of the satellite resource library, or null
   std::u16string profileRoot;  // empty until the first menu command, then "plugins\zelvat"
+  // Makes the main window once and shows it; set by the module, which links the windows.
+  int (*showMainWindow)(void* hostWindow) = nullptr;
 };
 
 Shell& TheShell();

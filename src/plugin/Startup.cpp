@@ -88,9 +88,10 @@ int StartupCallback() {
   return 0;
 }
 
-int CommandCallback(void* /*hostWindow*/) {
+int CommandCallback(void* hostWindow) {
   Shell& shell = TheShell();
   if (shell.profileRoot.empty()) shell.profileRoot = kProfileRoot;
+  if (shell.showMainWindow) shell.showMainWindow(hostWindow);
   return 0;
 }
 
