@@ -267,7 +267,9 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
         templatePath = FindReportTemplate([&](const std::u16string& text, const std::u16string&) {
           missing = platform::ToUtf8(text);
         });
-        if (!templatePath) throw Failure(missing);
+        if (!templatePath)
+          throw Failure(missing + ": zelvat/Template_zelvat.xsl is neither in the per-user template folder nor in " +
+                        (platform::ExecutablePath().parent_path() / "Templates").string());
       }
       std::string html, failure;
       if (!TransformToHtml(*templatePath, xml, html, failure)) throw Failure(failure);
@@ -282,7 +284,11 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
     if (!toStdout.empty()) WriteOutput(out, toStdout);
     return 0;
   } catch (const std::exception& e) {
-    err << "zelvat-report: " << e.what() << std::endl;
+    // One line, whatever the text of the failure holds.
+    std::string line = e.what();
+    for (char& c : line)
+      if (c == '\n' || c == '\r') c = ' ';
+    err << "zelvat-report: " << line << std::endl;
     return 1;
   }
 }

@@ -10,12 +10,14 @@
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
-#include <sstream>
 
 #include "report/CXMLWrapper.h"
 #include "report/ReportFiles.h"
@@ -52,10 +54,16 @@ class ErrorCapture {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    static_cast<ErrorCapture*>(self)->m_text += buffer;
+    static_cast<ErrorCapture*>(self)->Add(buffer);
   }
   static void Structured(void* self, xmlErrorPtr error) {
-    if (error && error->message) static_cast<ErrorCapture*>(self)->m_text += error->message;
+    if (error && error->message) static_cast<ErrorCapture*>(self)->Add(error->message);
+  }
+
+  // Only the beginning is ever shown; a template that sends message after message must not
+  // fill the memory with them.
+  void Add(const char* text) {
+    if (m_text.size() < 4096) m_text.append(text, std::min<size_t>(std::strlen(text), 4096));
   }
 
   // The first message, on one line.
@@ -201,6 +209,8 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
 
   std::string bytes;
   if (!ReadWholeFile(templatePath, bytes)) return reason(name + ": the template cannot be read");
+  if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
+    return reason(name + ": the template is too large");
   // No DTD loading, no entity substitution, no network: what the file says literally.
   DocPtr styleDoc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), FileUri(templatePath).c_str(),
                                 nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA));
@@ -212,10 +222,10 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
   if (!style) return reason(name + ": the template is not an XSL stylesheet");
   styleDoc.release();  // the stylesheet owns it now
 
-  std::unique_ptr<xsltTransformContext, ContextDeleter> context(xsltNewTransformContext(style.get(), document.Document()));
-  std::unique_ptr<xsltSecurityPrefs, SecurityDeleter> security(xsltNewSecurityPrefs());
-  if (!context || !security) return reason("the transformation cannot start");
   Refusals refusals;
+  std::unique_ptr<xsltSecurityPrefs, SecurityDeleter> security(xsltNewSecurityPrefs());
+  std::unique_ptr<xsltTransformContext, ContextDeleter> context(xsltNewTransformContext(style.get(), document.Document()));
+  if (!context || !security) return reason("the transformation cannot start");
   context->_private = &refusals;
   xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_READ_FILE, CheckRead);
   xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_WRITE_FILE, RefuseWrite);

@@ -193,6 +193,20 @@ TEST_F(ZelvatReportTest, HtmlThroughTheTemplate) {
   EXPECT_EQ(ReadFile(lookedUp), "own АИ-95 партия 17");
 }
 
+TEST_F(ZelvatReportTest, NoTemplateFoundWritesNothing) {
+  // A copy of the command in a folder without "Templates", and no per-user folder.
+  fs::path lonely = out / "bin" / "zelvat-report";
+  fs::create_directories(lonely.parent_path());
+  fs::copy_file(ZELVAT_REPORT_EXE, lonely);
+  fs::path html = out / "report.html";
+  ProcessResult r = RunProcess(lonely.string(), {"--db", sample->db.string(), "--ids", "1", "--html", html.string()},
+                               {"TARVEL_PUBLIC_DOCUMENTS=" + (data->path() / "public").string(),
+                                "XDG_CONFIG_HOME=" + (data->path() / "config").string()});
+  ExpectOneLineFailure(r);
+  EXPECT_NE(r.err.find("Не найден шаблон отчета"), std::string::npos) << r.err;
+  EXPECT_FALSE(fs::exists(html));
+}
+
 TEST_F(ZelvatReportTest, BaseFromTheStandardOrNamed) {
   ProcessResult gost = Run({"--db", sample->db.string(), "--ids", "1", "--standard", "GOST", "--xml", "-", "--now",
                             "2024-03-05T14:07:09"});
