@@ -38,7 +38,7 @@ const ControlTemplate kControls117[] = {
     {1019, ControlKind::ListView, nullptr, StyleBorder | StyleTabStop, 7, 24, 572, 171},
     {-1, ControlKind::Static, u"Analysis No.:", StyleNone, 7, 9, 54, 8},
     {1026, ControlKind::ComboBox, nullptr, StyleDropDown | StyleVScroll | StyleTabStop, 64, 7, 48, 30},
-    {-1, ControlKind::Static, u"Sample name:", StyleNone, 129, 9, 40, 8},
+    {-1, ControlKind::Static, u"Sample:", StyleNone, 129, 9, 40, 8},
     {1014, ControlKind::Edit, nullptr, StyleReadOnly | StyleBorder | StyleAutoHScroll | StyleTabStop, 171, 7, 196, 14},
 };
 const ControlTemplate kControls118[] = {

@@ -1,6 +1,8 @@
 #include "ui/CAboutDlg.h"
 
+#include <QFontMetrics>
 #include <QLabel>
+#include <algorithm>
 
 #include "platform/ui/ModuleIcon.h"
 #include "res/ResourceModule.h"
@@ -33,4 +35,16 @@ void CAboutDlg::OnInitDialog() {
   SetDlgItemText(kIdProduct, FromU16(version.Get(VersionInfo::ProductName)));
   SetDlgItemText(kIdVersion, FromU16(version.Get(VersionInfo::ProductVersion)));
   SetDlgItemText(kIdCopyright, FromU16(version.Get(VersionInfo::LegalCopyright)));
+
+  // A copyright line wider than its place wraps into the room left above the description,
+  // rather than losing its end.
+  auto* copyright = Item<QLabel>(kIdCopyright);
+  auto* description = Item<QLabel>(kIdDescription);
+  if (copyright && description &&
+      QFontMetrics(copyright->font()).horizontalAdvance(copyright->text()) > copyright->width()) {
+    copyright->setWordWrap(true);
+    const int room = description->y() - copyright->y();
+    const int needed = copyright->heightForWidth(copyright->width());
+    copyright->resize(copyright->width(), std::max(copyright->height(), std::min(room, needed)));
+  }
 }

@@ -25,6 +25,7 @@ QWidget* CDlgCompsInfo::CreateControl(const res::ControlTemplate& control, QWidg
 
 void CDlgCompsInfo::OnInitDialog() {
   TemplateDialog::OnInitDialog();
+  StretchWithWindow(kIdGrid);
   m_cbAnalysis = Item<QComboBox>(kIdSelector);
   if (m_cbAnalysis)
     QObject::connect(m_cbAnalysis.data(), &QComboBox::activated, Window(), [this](int) { ShowSelected(); });
@@ -40,7 +41,7 @@ void CDlgCompsInfo::OnInitDialog() {
   int index = 0;
   for (const Column& c : columns) {
     QString title = c.title ? FromU16(res::LoadString(c.title)) : QStringLiteral("Cn");
-    m_grid->InsertColumn(index++, title, Qt::AlignLeft, c.width);
+    m_grid->InsertColumn(index++, title, Qt::AlignLeft, m_grid->ColumnWidthFor(c.width, title));
   }
 }
 

@@ -28,13 +28,17 @@ QWidget* CDlgGroupInfo::CreateControl(const res::ControlTemplate& control, QWidg
 void CDlgGroupInfo::DoDataExchange(platform::DataExchange& dx) { dx.Radio(kIdMass, m_nBasis); }
 
 void CDlgGroupInfo::OnInitDialog() {
+  StretchWithWindow(kIdGrid);
   if (m_grid) {
     m_grid->SetExtendedStyle(kGridLines | kGridFullRowSelect);
+    auto add = [this](int index, const QString& title, Qt::Alignment alignment, int width) {
+      m_grid->InsertColumn(index, title, alignment, m_grid->ColumnWidthFor(width, title));
+    };
     int index = 0;
-    m_grid->InsertColumn(index++, FromU16(res::LoadString(res::IDS_COL_CN_GROUPS)), Qt::AlignHCenter, 70);
+    add(index++, FromU16(res::LoadString(res::IDS_COL_CN_GROUPS)), Qt::AlignHCenter, 70);
     const std::vector<std::u16string>& names = m_library.GroupNames();
-    for (std::size_t i = 1; i < names.size(); ++i) m_grid->InsertColumn(index++, FromU16(names[i]), Qt::AlignLeft, 100);
-    m_grid->InsertColumn(index, FromU16(res::LoadString(res::IDS_TOTAL)), Qt::AlignLeft, 100);
+    for (std::size_t i = 1; i < names.size(); ++i) add(index++, FromU16(names[i]), Qt::AlignLeft, 100);
+    add(index, FromU16(res::LoadString(res::IDS_TOTAL)), Qt::AlignLeft, 100);
   }
   m_nBasis = 0;
   UpdateData(false);

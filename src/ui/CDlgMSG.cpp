@@ -13,6 +13,7 @@ void CDlgMSG::DoDataExchange(platform::DataExchange& dx) { dx.Text(kIdText, m_me
 
 void CDlgMSG::OnInitDialog() {
   TemplateDialog::OnInitDialog();
+  StretchWithWindow(kIdText);
   m_messages.Clear();
   BuildText();
 }

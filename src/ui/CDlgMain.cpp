@@ -33,6 +33,7 @@
 #include "plugin/HostServiceTable.h"
 #include "plugin/SettingsStore.h"
 #include "plugin/Shell.h"
+#include "report/CDlgReportOptions.h"
 #include "report/MakeReport.h"
 #include "report/ReportDocument.h"
 #include "res/ResourceModule.h"
@@ -403,7 +404,8 @@ bool CDlgMain::LoadCurrentBase(QString& error) {
 }
 
 void CDlgMain::OnReportOptions() {
-  // TODO
+  CDlgReportOptions options;
+  options.DoModal(Window());
 }
 
 void CDlgMain::OnDeviceChanged() {

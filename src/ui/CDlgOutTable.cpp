@@ -32,6 +32,7 @@ QWidget* CDlgOutTable::CreateControl(const res::ControlTemplate& control, QWidge
 
 void CDlgOutTable::OnInitDialog() {
   TemplateDialog::OnInitDialog();
+  StretchWithWindow(kIdGrid);
   if (m_grid) m_grid->SetExtendedStyle(kGridLines | kGridFullRowSelect);
   // What the page holds is newer than the profile when its window is made a second time.
   if (m_columns.empty()) LoadColumnSettings();
@@ -67,6 +68,7 @@ void CDlgOutTable::SaveColumnSettings() {
 void CDlgOutTable::AddColumn(int index, const QString& title, int defaultWidth) {
   if (index < 0) return;
   if (m_columns.empty()) LoadColumnSettings();
+  if (m_grid) defaultWidth = m_grid->ColumnWidthFor(defaultWidth, title);
   if (static_cast<std::size_t>(index) >= m_defaultWidths.size()) m_defaultWidths.resize(index + 1, defaultWidth);
   m_defaultWidths[index] = defaultWidth;
 

@@ -12,6 +12,7 @@
 
 #include "platform/Numbers.h"
 #include "platform/Text.h"
+#include "platform/ui/DialogUnits.h"
 #include "ui/CGridCtrlEditCell.h"
 
 namespace {
@@ -69,6 +70,7 @@ CGridCtrl::CGridCtrl(QWidget* parent) : QTreeWidget(parent) {
   setHorizontalScrollMode(ScrollPerPixel);
   header()->setStretchLastSection(false);
   header()->setSectionsMovable(false);
+  header()->setSectionsClickable(true);  // as a list view's header, unless the template says otherwise
   header()->setSortIndicatorShown(false);
   header()->viewport()->installEventFilter(this);
 
@@ -124,19 +126,32 @@ std::intptr_t CGridCtrl::Notify(int code, std::int32_t a, std::int32_t b) {
 // ---- columns ----
 
 int CGridCtrl::InsertColumn(int index, const QString& title, Qt::Alignment alignment, int width) {
-  int count = columnCount();
+  const int count = columnCount();
   if (index < 0) return -1;
   index = std::min(index, count);
-  if (count == 0) {
-    setColumnCount(1);
-  } else if (!model()->insertColumn(index)) {
-    return -1;
-  }
+  setColumnCount(count + 1);
+  // The columns from `index` on move one place to the right, with their texts and widths.
   QTreeWidgetItem* head = headerItem();
+  std::vector<QTreeWidgetItem*> items{head};
+  for (int r = 0; r < topLevelItemCount(); ++r) items.push_back(topLevelItem(r));
+  for (int c = count; c > index; --c) {
+    for (QTreeWidgetItem* item : items) item->setText(c, item->text(c - 1));
+    head->setData(c, Qt::TextAlignmentRole, head->data(c - 1, Qt::TextAlignmentRole));
+    header()->resizeSection(c, header()->sectionSize(c - 1));
+  }
+  for (QTreeWidgetItem* item : items) item->setText(index, QString());
   head->setText(index, title);
   head->setData(index, Qt::TextAlignmentRole, static_cast<int>(alignment | Qt::AlignVCenter));
   header()->resizeSection(index, std::max(0, width));
   return index;
+}
+
+int CGridCtrl::ColumnWidthFor(int designWidth, const QString& title) const {
+  if (designWidth <= 0) return 0;
+  int width = platform::DialogUnits::ForFont(font()).FromDesignPixels(designWidth);
+  int margin = header()->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header());
+  int titleWidth = header()->fontMetrics().horizontalAdvance(title) + 2 * margin + 4;
+  return std::max(width, titleWidth);
 }
 
 int CGridCtrl::GetColumnWidth(int column) const {

@@ -75,6 +75,10 @@ class CGridCtrl : public QTreeWidget {
   int GetColumnWidth(int column) const;
   void SetColumnWidth(int column, int width);
   Qt::Alignment GetColumnAlignment(int column) const;
+  // The width to give a column that the module sizes at `designWidth` pixels (chosen for its
+  // home platform's dialog font): that width for this font, and never too narrow for the
+  // title.
+  int ColumnWidthFor(int designWidth, const QString& title) const;
   // The header item's text; empty when there is no such column.
   QString GetColumnTitle(int column) const;
 

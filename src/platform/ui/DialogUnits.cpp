@@ -38,13 +38,16 @@ QRect DialogUnits::Rect(int x, int y, int cx, int cy) const {
 }
 
 QFont DialogFont(const res::DialogTemplate& dialog) {
+  // "MS Shell Dlg" names the system's dialog face: the desktop's default family here. The
+  // template's point size holds for it as for any other face.
   QFont font = QApplication::font();
   QString family = dialog.fontName ? QString::fromUtf16(dialog.fontName) : QString();
-  if (!family.isEmpty() && family != QStringLiteral("MS Shell Dlg") && family != QStringLiteral("MS Shell Dlg 2")) {
+  if (!family.isEmpty() && family != QStringLiteral("MS Shell Dlg") && family != QStringLiteral("MS Shell Dlg 2"))
     font.setFamily(family);
-    if (dialog.fontPointSize > 0) font.setPointSize(dialog.fontPointSize);
-  }
+  if (dialog.fontPointSize > 0) font.setPointSize(dialog.fontPointSize);
   return font;
 }
+
+int DialogUnits::FromDesignPixels(int pixels) const { return MulDiv(pixels, charWidth, kDesignCharWidth); }
 
 }  // namespace platform

@@ -19,10 +19,16 @@ struct DialogUnits {
   int X(int dialogUnits) const;
   int Y(int dialogUnits) const;
   QRect Rect(int x, int y, int cx, int cy) const;
+
+  // Widths the module gives in pixels (list columns) were chosen for the system dialog font
+  // of its home platform, whose characters are kDesignCharWidth pixels wide on average; this
+  // is the same width for the characters of this font.
+  static constexpr int kDesignCharWidth = 6;
+  int FromDesignPixels(int pixels) const;
 };
 
-// The font a template asks for. "MS Shell Dlg" names the system's dialog font, which is the
-// desktop's default font here; any other family is taken at the template's point size.
+// The font a template asks for: its face ("MS Shell Dlg", the system's dialog face, is the
+// desktop's default family here) at its point size.
 QFont DialogFont(const res::DialogTemplate& dialog);
 
 }  // namespace platform

@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QResizeEvent>
 #include <QStringList>
 #include <QTabWidget>
 #include <QTreeWidget>
@@ -66,8 +67,9 @@ QWidget* StandardControl(const res::ControlTemplate& c, QWidget* parent, const Q
     case res::ControlKind::Static: {
       auto* label = new QLabel(text, parent);
       label->setAlignment(TextAlignment(c.style) | Qt::AlignTop);
-      label->setWordWrap(true);
       label->setTextFormat(Qt::PlainText);
+      // A text breaks into lines only where the control has room for more than one.
+      label->setWordWrap(rect.height() >= 2 * QFontMetrics(parent->font()).height());
       return label;
     }
     case res::ControlKind::Edit: {
@@ -120,6 +122,17 @@ QWidget* StandardControl(const res::ControlTemplate& c, QWidget* parent, const Q
 DialogWindow::DialogWindow(TemplateDialog* owner, QWidget* parent) : QDialog(parent), m_owner(owner) {}
 
 DialogWindow::~DialogWindow() = default;
+
+void DialogWindow::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  for (const Stretched& s : m_stretched) {
+    if (!s.control) continue;
+    QRect r = s.control->geometry();
+    r.setRight(width() - 1 - s.rightMargin);
+    r.setBottom(height() - 1 - s.bottomMargin);
+    s.control->setGeometry(r);
+  }
+}
 
 void DialogWindow::accept() {
   if (m_owner)
@@ -208,6 +221,11 @@ bool TemplateDialog::CreateWindow(QWidget* parent) {
     } else {
       radioGroup = nullptr;
     }
+    if (c.kind == res::ControlKind::Static) {
+      // A one-line label that would be cut off takes the room its text needs.
+      auto* label = qobject_cast<QLabel*>(w);
+      if (label && !label->wordWrap()) rect.setWidth(std::max(rect.width(), label->sizeHint().width()));
+    }
     w->setGeometry(rect);
     if (c.id >= 0) {
       w->setObjectName(QString::number(c.id));
@@ -274,6 +292,13 @@ void TemplateDialog::OnClicked(int id, std::function<void()> handler) {
 const DialogUnits& TemplateDialog::Units() const {
   static const DialogUnits none;
   return m_wnd ? m_wnd->m_units : none;
+}
+
+void TemplateDialog::StretchWithWindow(int id) {
+  QWidget* control = GetDlgItem(id);
+  if (!control || !m_wnd) return;
+  QRect r = control->geometry();
+  m_wnd->m_stretched.push_back({control, m_wnd->width() - 1 - r.right(), m_wnd->height() - 1 - r.bottom()});
 }
 
 void TemplateDialog::OnInitDialog() { UpdateData(false); }

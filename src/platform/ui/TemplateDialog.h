@@ -14,6 +14,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/ui/DialogUnits.h"
 #include "res/ResourceTables.h"
@@ -44,6 +45,17 @@ class DialogWindow : public QDialog {
 
   std::map<int, QWidget*> m_controls;  // by control id; children of this window
   DialogUnits m_units;
+
+  // Controls that keep their distance to the right and bottom edges when the window resizes.
+  struct Stretched {
+    QPointer<QWidget> control;
+    int rightMargin;
+    int bottomMargin;
+  };
+  std::vector<Stretched> m_stretched;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   TemplateDialog* m_owner;
@@ -83,6 +95,9 @@ class TemplateDialog {
   // long as the window lives.
   void OnClicked(int id, std::function<void()> handler);
   const DialogUnits& Units() const;
+  // Control `id` grows and shrinks with the window, keeping its margins to the right and
+  // bottom edges as they are now.
+  void StretchWithWindow(int id);
 
  protected:
   // Default: transfers the members into the controls.
