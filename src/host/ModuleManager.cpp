@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QMetaType>
 
 #include "host/HostLog.h"
 #include "host/HostServices.h"
@@ -11,6 +12,34 @@
 namespace {
 
 QString Text(const char16_t* text) { return text ? QString::fromUtf16(text) : QString(); }
+
+const void* LibraryBaseOf(const void* address) {
+  Dl_info info{};
+  return dladdr(address, &info) ? info.dli_fbase : nullptr;
+}
+
+// Qt keeps every type a library registers with QMetaType (its own, and Qt's templates such as
+// Qt::Alignment that it used first) by a pointer into that library. Once the library is gone
+// the next use of such a type by anyone would read unmapped memory, so its types are
+// unregistered while it is still there.
+int ForgetMetaTypesOf(const void* libraryBase) {
+  if (!libraryBase) return 0;
+  int forgotten = 0;
+  int misses = 0;
+  for (int id = QMetaType::User + 1; misses < 256; ++id) {
+    QMetaType type(id);
+    if (!type.isValid()) {
+      ++misses;
+      continue;
+    }
+    misses = 0;
+    if (LibraryBaseOf(type.iface()) == libraryBase) {
+      QMetaType::unregisterMetaType(type);
+      ++forgotten;
+    }
+  }
+  return forgotten;
+}
 
 }  // namespace
 
@@ -79,8 +108,7 @@ bool ModuleManager::LoadModule(const QString& file) {
       return false;
     }
   }
-  Dl_info where{};
-  const void* base = dladdr(reinterpret_cast<const void*>(getInfo), &where) ? where.dli_fbase : nullptr;
+  const void* base = LibraryBaseOf(reinterpret_cast<const void*>(getInfo));
   LoadedModule module{file, name, Text(info->company), std::move(library), unload, base, false};
   int answer = load(HostServices::Table());
   if (answer != 0) {
@@ -89,6 +117,7 @@ bool ModuleManager::LoadModule(const QString& file) {
     m_log.Write(QStringLiteral("%1 skipped: Load answered %2").arg(shown).arg(answer));
     unload();
     m_services.ForgetCallbacksIn(base);
+    ForgetMetaTypesOf(base);
     return false;
   }
   m_log.Write(QStringLiteral("module \"%1\" loaded from %2").arg(name, file));
@@ -108,6 +137,7 @@ void ModuleManager::ReleaseAll() {
   while (!m_modules.empty()) {
     LoadedModule& module = m_modules.back();
     m_services.ForgetCallbacksIn(module.libraryBase);
+    ForgetMetaTypesOf(module.libraryBase);
     module.library.Release();
     m_log.Write(QStringLiteral("module \"%1\" unloaded").arg(module.name));
     m_modules.pop_back();

@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QMenuBar>
+#include <QMetaType>
 #include <QTest>
 #include <fstream>
 
@@ -125,7 +126,11 @@ TEST_F(HostModules, ShutdownUnloadsClosesTheWindowsThenReleasesWhileServicesStil
     TarvelHost host(OptionsIn(dir, plugins));
     ASSERT_EQ(host.Start(), 2);
     host.Window()->FindMenuItem(QStringLiteral("Сервис/Проба"))->trigger();  // the module now owns a window
+    ASSERT_TRUE(QMetaType::fromName("ProbeRecord").isValid());
     host.Shutdown();
+    // A type the module registered with Qt went with it: nothing in the process points into
+    // the released library any more.
+    EXPECT_FALSE(QMetaType::fromName("ProbeRecord").isValid());
     EXPECT_FALSE(host.Services().HasCommand("probe/Command"));
     EXPECT_FALSE(host.Services().HasSubscription("System/ModulesLoaded"));
   }

@@ -5,6 +5,7 @@
 //   PROBE_VARIANT 1  lacks the export Unload;
 //   PROBE_VARIANT 2  its information record carries a wrong size;
 //   PROBE_VARIANT 3  its information record has no name.
+#include <QMetaType>
 #include <QWidget>
 #include <cstdint>
 
@@ -27,6 +28,11 @@ std::intptr_t g_command = 0;
 ProbeState g_state;
 bool g_windowGone = false;
 
+// A type of the module's own, registered with Qt as a module's item views register theirs.
+struct ProbeRecord {
+  int value = 0;
+};
+
 // A window the module gives the host's window to own, as a module's main window is.
 class ProbeWindow : public QWidget {
  public:
@@ -43,6 +49,7 @@ int OnCommand(void* owner) {
 
 int OnModulesLoaded() {
   ++g_state.modulesLoaded;
+  qRegisterMetaType<ProbeRecord>("ProbeRecord");
   g_command = g_host->RegisterCommand("probe/Command", &OnCommand);
   MenuItemRequest request{sizeof(MenuItemRequest), u"Сервис/Проба", 0, "probe/Command"};
   g_host->CallService("MainMenu/CreateNewMenu", 0, reinterpret_cast<std::intptr_t>(&request));
