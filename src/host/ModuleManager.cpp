@@ -27,12 +27,12 @@ int ForgetMetaTypesOf(const void* libraryBase) {
   int forgotten = 0;
   int misses = 0;
   for (int id = QMetaType::User + 1; misses < 256; ++id) {
-    QMetaType type(id);
-    if (!type.isValid()) {
+    if (!QMetaType::isRegistered(id)) {  // asks without the warning QMetaType(id) gives
       ++misses;
       continue;
     }
     misses = 0;
+    QMetaType type(id);
     if (LibraryBaseOf(type.iface()) == libraryBase) {
       QMetaType::unregisterMetaType(type);
       ++forgotten;
