@@ -13,7 +13,8 @@ namespace {
 constexpr char16_t kSection[] = u"settings";
 constexpr char16_t kKey[] = u"SourceDateBase";
 
-int Normalized(int base) { return base == kBaseAstm ? kBaseAstm : kBaseGost; }
+// Any nonzero choice selects the ASTM base, as the main window has always read the setting.
+int Normalized(int base) { return base != kBaseGost ? kBaseAstm : kBaseGost; }
 
 }  // namespace
 

@@ -11,8 +11,8 @@ enum BaseChoice : int { kBaseGost = 0, kBaseAstm = 1 };
 // <public documents>/Tarvel4/zelvat/ and the file name of string 262 (GOST) or 263 (ASTM).
 std::filesystem::path BaseFilePath(int base);
 
-// The stored choice; 0 when it is missing, when the settings store cannot be reached, and
-// for any value other than 1, so that the choice always names one of the two files.
+// The stored choice: 1 (ASTM) for any nonzero value, 0 when it is 0, missing, or the settings
+// store cannot be reached, so that the choice always names one of the two files.
 int ReadBaseSetting();
 // Stores the choice; false when the settings store cannot be reached.
 bool WriteBaseSetting(int base);

@@ -64,9 +64,12 @@ const Cp1251Tables& Tables() {
       UChar out[4] = {};
       status = U_ZERO_ERROR;
       int32_t n = ucnv_toUChars(conv, out, 4, &in, 1, &status);
-      char16_t c = (U_SUCCESS(status) && n == 1) ? static_cast<char16_t>(out[0]) : u'\uFFFD';
+      // The one byte the code page leaves undefined (0x98) stands for U+0098, as the Windows
+      // conversion does, so that every byte of a base file reads and writes back unchanged.
+      bool defined = U_SUCCESS(status) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A;
+      char16_t c = defined ? static_cast<char16_t>(out[0]) : static_cast<char16_t>(b);
       t.decode[static_cast<size_t>(b)] = c;
-      if (c != u'\uFFFD') t.encode.emplace(c, static_cast<unsigned char>(b));
+      t.encode.emplace(c, static_cast<unsigned char>(b));
     }
     ucnv_close(conv);
     return t;

@@ -9,7 +9,7 @@ namespace platform {
 std::u16string FromUtf8(std::string_view text);
 std::string ToUtf8(std::u16string_view text);
 
-// Code page 1251 has a character for every byte (0x98 maps to U+FFFD), so decoding never fails.
+// Every byte decodes (the undefined 0x98 as U+0098) and encodes back to itself.
 std::u16string FromCp1251(std::string_view bytes);
 // Fails (returns false, `out` unspecified) when a character has no code page 1251 byte.
 bool ToCp1251(std::u16string_view text, std::string& out);

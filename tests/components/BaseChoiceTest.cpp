@@ -53,12 +53,14 @@ TEST_F(BaseChoiceTest, FilesLieInTheDataFolder) {
   EXPECT_EQ(BaseFilePath(kBaseAstm), Astm());
 }
 
-TEST_F(BaseChoiceTest, SettingReadsAsGostUnlessItSaysAstm) {
+TEST_F(BaseChoiceTest, AnyNonzeroSettingSelectsAstm) {
   EXPECT_EQ(ReadBaseSetting(), kBaseGost);  // missing
   EXPECT_TRUE(WriteBaseSetting(kBaseAstm));
   EXPECT_EQ(Setting(), 1);
   EXPECT_EQ(ReadBaseSetting(), kBaseAstm);
   Setting() = 7;
+  EXPECT_EQ(ReadBaseSetting(), kBaseAstm);
+  Setting() = 0;
   EXPECT_EQ(ReadBaseSetting(), kBaseGost);
   Setting() = 1;
   host.offered.erase("Profile/GetInt");  // the settings store cannot be reached

@@ -35,6 +35,9 @@ TEST(Text, Cp1251BothWays) {
   std::string all;
   for (int b = 0; b < 256; ++b) all.push_back(static_cast<char>(b));
   EXPECT_EQ(FromCp1251(all).size(), 256u);
+  std::string back;
+  ASSERT_TRUE(ToCp1251(FromCp1251(all), back));
+  EXPECT_EQ(back, all);
   EXPECT_FALSE(ToCp1251(u"漢字", bytes));
   EXPECT_FALSE(ToCp1251(u"€ ok \u0100", bytes));
 }
