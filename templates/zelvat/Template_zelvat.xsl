@@ -11,22 +11,12 @@
   дополнительные расчеты (more_calcs), ошибки (msg_head). Диаграмма группового состава
   строится по итоговой строке таблицы в массовых процентах, если такая таблица есть.
 
-  Шаблон читает только сам себя и ничего не пишет, кроме своего результата.
+  Шаблон не обращается ни к каким файлам (не использует document(), xsl:import, xsl:include)
+  и ничего не пишет, кроме своего результата.
 -->
 <xsl:stylesheet version="1.0" xmlns:xsl="http://www.w3.org/1999/XSL/Transform">
 
   <xsl:output method="html" encoding="UTF-8" indent="yes"/>
-
-  <!-- Названия групп в порядке group_1 ... group_6. -->
-  <xsl:variable name="groupTitles" select="document('')/xsl:stylesheet/xsl:variable[@name='groupTitlesData']/group"/>
-  <xsl:variable name="groupTitlesData">
-    <group n="1" color="#4e79a7">Парафины</group>
-    <group n="2" color="#59a14f">Изопарафины</group>
-    <group n="3" color="#e15759">Ароматика</group>
-    <group n="4" color="#f28e2b">Нафтены</group>
-    <group n="5" color="#76b7b2">Олефины</group>
-    <group n="6" color="#b07aa1">Оксигенаты</group>
-  </xsl:variable>
 
   <xsl:template match="/">
     <xsl:text disable-output-escaping="yes">&lt;!DOCTYPE html&gt;&#10;</xsl:text>
@@ -166,7 +156,7 @@
         <thead>
           <tr>
             <th>Cn</th>
-            <xsl:for-each select="$groupTitles"><th><xsl:value-of select="."/></th></xsl:for-each>
+            <th>Парафины</th><th>Изопарафины</th><th>Ароматика</th><th>Нафтены</th><th>Олефины</th><th>Оксигенаты</th>
             <th>Сумма</th>
           </tr>
         </thead>
@@ -175,10 +165,12 @@
             <tr>
               <xsl:if test="position() = last()"><xsl:attribute name="class">total</xsl:attribute></xsl:if>
               <td class="center"><xsl:value-of select="Cn"/></td>
-              <xsl:variable name="row" select="."/>
-              <xsl:for-each select="$groupTitles">
-                <td class="num"><xsl:value-of select="$row/*[local-name() = concat('group_', current()/@n)]"/></td>
-              </xsl:for-each>
+              <td class="num"><xsl:value-of select="group_1"/></td>
+              <td class="num"><xsl:value-of select="group_2"/></td>
+              <td class="num"><xsl:value-of select="group_3"/></td>
+              <td class="num"><xsl:value-of select="group_4"/></td>
+              <td class="num"><xsl:value-of select="group_5"/></td>
+              <td class="num"><xsl:value-of select="group_6"/></td>
               <td class="num"><xsl:value-of select="summ"/></td>
             </tr>
           </xsl:for-each>
@@ -211,20 +203,55 @@
       <svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 680 196" role="img" aria-label="Групповой состав, масс. %">
         <text x="0" y="14" font-size="13" font-weight="bold" fill="#111">Групповой состав, масс. %</text>
         <line x1="130" y1="24" x2="130" y2="188" stroke="#555" stroke-width="1"/>
-        <xsl:for-each select="$groupTitles">
-          <xsl:variable name="i" select="position()"/>
-          <xsl:variable name="text" select="$total/*[local-name() = concat('group_', current()/@n)]"/>
-          <xsl:variable name="value">
-            <xsl:call-template name="as-number"><xsl:with-param name="text" select="$text"/></xsl:call-template>
-          </xsl:variable>
-          <xsl:variable name="y" select="28 + ($i - 1) * 27"/>
-          <xsl:variable name="width" select="round(430 * number($value) div number($scale) * 10) div 10"/>
-          <text x="124" y="{$y + 15}" font-size="12" text-anchor="end" fill="#111"><xsl:value-of select="."/></text>
-          <rect x="131" y="{$y}" width="{$width}" height="20" fill="{@color}"/>
-          <text x="{131 + $width + 6}" y="{$y + 15}" font-size="12" fill="#111"><xsl:value-of select="$text"/></text>
-        </xsl:for-each>
+        <xsl:call-template name="bar">
+          <xsl:with-param name="i" select="1"/><xsl:with-param name="title" select="'Парафины'"/>
+          <xsl:with-param name="color" select="'#4e79a7'"/><xsl:with-param name="text" select="$total/group_1"/>
+          <xsl:with-param name="scale" select="$scale"/>
+        </xsl:call-template>
+        <xsl:call-template name="bar">
+          <xsl:with-param name="i" select="2"/><xsl:with-param name="title" select="'Изопарафины'"/>
+          <xsl:with-param name="color" select="'#59a14f'"/><xsl:with-param name="text" select="$total/group_2"/>
+          <xsl:with-param name="scale" select="$scale"/>
+        </xsl:call-template>
+        <xsl:call-template name="bar">
+          <xsl:with-param name="i" select="3"/><xsl:with-param name="title" select="'Ароматика'"/>
+          <xsl:with-param name="color" select="'#e15759'"/><xsl:with-param name="text" select="$total/group_3"/>
+          <xsl:with-param name="scale" select="$scale"/>
+        </xsl:call-template>
+        <xsl:call-template name="bar">
+          <xsl:with-param name="i" select="4"/><xsl:with-param name="title" select="'Нафтены'"/>
+          <xsl:with-param name="color" select="'#f28e2b'"/><xsl:with-param name="text" select="$total/group_4"/>
+          <xsl:with-param name="scale" select="$scale"/>
+        </xsl:call-template>
+        <xsl:call-template name="bar">
+          <xsl:with-param name="i" select="5"/><xsl:with-param name="title" select="'Олефины'"/>
+          <xsl:with-param name="color" select="'#76b7b2'"/><xsl:with-param name="text" select="$total/group_5"/>
+          <xsl:with-param name="scale" select="$scale"/>
+        </xsl:call-template>
+        <xsl:call-template name="bar">
+          <xsl:with-param name="i" select="6"/><xsl:with-param name="title" select="'Оксигенаты'"/>
+          <xsl:with-param name="color" select="'#b07aa1'"/><xsl:with-param name="text" select="$total/group_6"/>
+          <xsl:with-param name="scale" select="$scale"/>
+        </xsl:call-template>
       </svg>
     </div>
+  </xsl:template>
+
+  <!-- Одна полоса диаграммы: подпись группы, полоса длиной по доле, число как в таблице. -->
+  <xsl:template name="bar">
+    <xsl:param name="i"/>
+    <xsl:param name="title"/>
+    <xsl:param name="color"/>
+    <xsl:param name="text"/>
+    <xsl:param name="scale"/>
+    <xsl:variable name="value">
+      <xsl:call-template name="as-number"><xsl:with-param name="text" select="$text"/></xsl:call-template>
+    </xsl:variable>
+    <xsl:variable name="y" select="28 + ($i - 1) * 27"/>
+    <xsl:variable name="width" select="round(430 * number($value) div number($scale) * 10) div 10"/>
+    <text xmlns="http://www.w3.org/2000/svg" x="124" y="{$y + 15}" font-size="12" text-anchor="end" fill="#111"><xsl:value-of select="$title"/></text>
+    <rect xmlns="http://www.w3.org/2000/svg" x="131" y="{$y}" width="{$width}" height="20" fill="{$color}"/>
+    <text xmlns="http://www.w3.org/2000/svg" x="{131 + $width + 6}" y="{$y + 15}" font-size="12" fill="#111"><xsl:value-of select="$text"/></text>
   </xsl:template>
 
   <!-- Концентрации компонентов со сходимостью. -->
