@@ -15,6 +15,8 @@ constexpr int kIdSampleName = 1014;
 
 CDlgCompsInfo::CDlgCompsInfo(const CalcResults& results) : TemplateDialog(kTemplate), m_results(results) {}
 
+CDlgCompsInfo::~CDlgCompsInfo() { DestroyWindow(); }
+
 QWidget* CDlgCompsInfo::CreateControl(const res::ControlTemplate& control, QWidget* parent) {
   if (control.id != kIdGrid) return nullptr;
   auto* grid = new CGridCtrl(parent);

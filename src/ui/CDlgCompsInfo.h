@@ -11,6 +11,7 @@ class CalcResults;
 
 class CDlgCompsInfo : public platform::TemplateDialog, public GridNotifyReceiver {
  public:
+  ~CDlgCompsInfo() override;
   explicit CDlgCompsInfo(const CalcResults& results);
 
   // Empties the selector, the table and the sample name.

@@ -17,6 +17,8 @@ constexpr int kIdMole = 1030;
 
 CDlgGroupInfo::CDlgGroupInfo(const CComponentLibrary& library) : TemplateDialog(kTemplate), m_library(library) {}
 
+CDlgGroupInfo::~CDlgGroupInfo() { DestroyWindow(); }
+
 QWidget* CDlgGroupInfo::CreateControl(const res::ControlTemplate& control, QWidget* parent) {
   if (control.id != kIdGrid) return nullptr;
   auto* grid = new CGridCtrl(parent);

@@ -12,6 +12,7 @@ class CComponentLibrary;
 
 class CDlgGroupInfo : public platform::TemplateDialog, public GridNotifyReceiver {
  public:
+  ~CDlgGroupInfo() override;
   explicit CDlgGroupInfo(const CComponentLibrary& library);
 
   // Redraws the table from m_groups in the basis m_nBasis; empty while nothing is identified.

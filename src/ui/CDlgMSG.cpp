@@ -9,6 +9,8 @@ constexpr int kIdText = 1014;
 
 CDlgMSG::CDlgMSG() : TemplateDialog(kTemplate) {}
 
+CDlgMSG::~CDlgMSG() { DestroyWindow(); }
+
 void CDlgMSG::DoDataExchange(platform::DataExchange& dx) { dx.Text(kIdText, m_messages.m_text); }
 
 void CDlgMSG::OnInitDialog() {

@@ -7,6 +7,7 @@
 class CDlgMSG : public platform::TemplateDialog {
  public:
   CDlgMSG();
+  ~CDlgMSG() override;
 
   // Rebuilds the text of the message lists and shows it.
   void BuildText();

@@ -20,7 +20,10 @@ std::u16string Prefix(std::size_t i) { return platform::Format(u"%d_", static_ca
 
 CDlgOutTable::CDlgOutTable(std::u16string name) : TemplateDialog(kTemplate), m_strName(std::move(name)) {}
 
-CDlgOutTable::~CDlgOutTable() { SaveColumnSettings(); }
+CDlgOutTable::~CDlgOutTable() {
+  DestroyWindow();
+  SaveColumnSettings();
+}
 
 QWidget* CDlgOutTable::CreateControl(const res::ControlTemplate& control, QWidget* parent) {
   if (control.id != kIdGrid) return nullptr;

@@ -130,7 +130,7 @@ class CGridCtrl : public QTreeWidget {
 
   GridNotifyReceiver* m_receiver = nullptr;
   int m_controlId = 0;
-  unsigned m_style = 0;
+  unsigned m_style = kGridLines | kGridFullRowSelect | kGridInfoTip;  // as made for a template's list view
   QPointer<CGridCtrlEditCell> m_editor;
   // Double clicks: the focused row before the click that began the gesture.
   int m_focusBeforeGesture = -1;

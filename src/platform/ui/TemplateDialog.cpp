@@ -152,13 +152,15 @@ void DialogWindow::reject() {
 
 TemplateDialog::TemplateDialog(int templateId) : m_templateId(templateId) {}
 
-TemplateDialog::~TemplateDialog() {
-  if (m_wnd) {
-    m_wnd->Forget();
-    // The window's handlers call into this object; it must not outlive it. Without an
-    // application object left there is nothing to call them, and nothing to delete it with.
-    if (QCoreApplication::instance()) delete m_wnd.data();
-  }
+TemplateDialog::~TemplateDialog() { DestroyWindow(); }
+
+void TemplateDialog::DestroyWindow() {
+  if (!m_wnd) return;
+  m_wnd->Forget();
+  // The window's handlers call into this object; it must not outlive it. Without an
+  // application object left there is nothing to call them, and nothing to delete it with.
+  if (QCoreApplication::instance()) delete m_wnd.data();
+  m_wnd = nullptr;
 }
 
 const res::DialogTemplate* TemplateDialog::Template() const { return res::FindDialog(m_templateId); }
@@ -166,10 +168,7 @@ const res::DialogTemplate* TemplateDialog::Template() const { return res::FindDi
 bool TemplateDialog::CreateWindow(QWidget* parent) {
   const res::DialogTemplate* t = Template();
   if (!t) return false;
-  if (m_wnd) {
-    m_wnd->Forget();
-    delete m_wnd.data();
-  }
+  DestroyWindow();
   auto* wnd = new DialogWindow(this, parent);
   m_wnd = wnd;
   QFont font = DialogFont(*t);
@@ -242,8 +241,7 @@ bool TemplateDialog::CreateWindow(QWidget* parent) {
   try {
     OnInitDialog();
   } catch (...) {
-    m_wnd->Forget();
-    delete m_wnd.data();
+    DestroyWindow();
     throw;
   }
   return true;

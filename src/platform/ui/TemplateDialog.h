@@ -75,6 +75,9 @@ class TemplateDialog {
   // answer is the code EndDialog gave (kIdOk, kIdCancel, …), or -1 without a template.
   int DoModal(QWidget* parent = nullptr);
   void EndDialog(int result);
+  // Destroys the window now (if there is one). A derived class whose window's handlers call
+  // into it does this first thing in its destructor.
+  void DestroyWindow();
 
   // Transfers between the members and the controls through DoDataExchange; false when an
   // entry was refused (its prompt has been shown).
