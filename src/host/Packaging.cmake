@@ -1,9 +1,5 @@
-# Install rules that need every target of the project, and the Debian package (CPack).
-# Included at the end of the top-level CMakeLists.txt.
-
-if(TARGET zelvat-report)
-  install(TARGETS zelvat-report RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-endif()
+# The Debian package (CPack) of everything the project installs. Included at the end of the
+# top-level CMakeLists.txt, after every install rule.
 
 set(CPACK_PACKAGE_NAME "tarvel-zelvat")
 set(CPACK_PACKAGE_VENDOR "Kerogen Labs LLC")
