@@ -1,7 +1,5 @@
 #include "ui/CComponents.h"
 
-#include <QEvent>
-#include <QPushButton>
 #include <algorithm>
 
 #include "components/CComponentLibrary.h"
@@ -73,23 +71,6 @@ std::int32_t GroupOf(const std::u16string& text, const std::vector<std::u16strin
   return group;
 }
 
-// Follows resizes of the dialog's window.
-class ResizeWatcher : public QObject {
- public:
-  ResizeWatcher(QObject* watched, std::function<void()> onResize) : QObject(watched), m_onResize(std::move(onResize)) {
-    watched->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() == QEvent::Resize) m_onResize();
-    return false;
-  }
-
- private:
-  std::function<void()> m_onResize;
-};
-
 }  // namespace
 
 CComponents::CComponents(CComponentLibrary& library) : TemplateDialog(kTemplate), m_library(library) {}
@@ -109,11 +90,11 @@ void CComponents::OnInitDialog() {
   // Wider, never narrower; the height stays.
   m_minSize = wnd->size();
   m_maxSize = QSize(m_minSize.width() + 4000 - wnd->frameGeometry().x(), m_minSize.height());
-  m_initialWidth = m_minSize.width();
   wnd->setMinimumSize(m_minSize);
   wnd->setMaximumSize(m_maxSize);
   wnd->setSizeGripEnabled(true);
-  new ResizeWatcher(wnd, [this] { FollowWidth(); });
+  // The grid takes what the dialog grows by; the buttons stay where they are.
+  StretchWithWindow(kIdGrid);
 
   wnd->setWindowIcon(platform::ModuleIcon());
 
@@ -140,28 +121,6 @@ void CComponents::OnInitDialog() {
   }
   m_grid->setUpdatesEnabled(true);
   m_nextId = largestId + 1;
-}
-
-// The grid takes up what the dialog grows by; the buttons OK and Cancel stay at the right.
-void CComponents::FollowWidth() {
-  QDialog* wnd = Window();
-  if (!wnd || m_initialWidth <= 0) return;
-  const int grown = wnd->width() - m_initialWidth;
-  const res::DialogTemplate* t = Template();
-  if (!t) return;
-  for (std::size_t i = 0; i < t->controlCount; ++i) {
-    const res::ControlTemplate& c = t->controls[i];
-    QWidget* w = GetDlgItem(c.id);
-    if (!w) continue;
-    QRect rect = Units().Rect(c.x, c.y, c.cx, c.cy);
-    if (c.id == kIdGrid)
-      rect.setWidth(rect.width() + grown);
-    else if (c.id == platform::kIdOk || c.id == platform::kIdCancel)
-      rect.translate(grown, 0);
-    else
-      continue;
-    w->setGeometry(rect);
-  }
 }
 
 std::intptr_t CComponents::OnGridNotify(const GridNotify& notify) {

@@ -56,8 +56,6 @@ class CComponents : public platform::TemplateDialog, public GridNotifyReceiver {
   PendingChange* FindPending(std::int32_t id);
   int FindRow(std::int32_t id) const;
   void ColourRow(int row, const QColor& background);
-  void FollowWidth();
 
   CComponentLibrary& m_library;
-  int m_initialWidth = 0;
 };

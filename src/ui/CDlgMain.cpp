@@ -489,8 +489,3 @@ int ShowMainWindow(void* hostWindow) {
   }
   return 0;
 }
-
-CDlgMain* TheMainWindow() {
-  MainWindowSlot& slot = Slot();
-  return slot.dialog && slot.dialog->HasWindow() ? slot.dialog.get() : nullptr;
-}

@@ -100,6 +100,3 @@ class CDlgMain : public platform::TemplateDialog {
 
 // The menu command: makes the main window once, owned by `hostWindow`, and shows it.
 int ShowMainWindow(void* hostWindow);
-// The main window object, or null before the first command and after its window was
-// destroyed by its owner.
-CDlgMain* TheMainWindow();
