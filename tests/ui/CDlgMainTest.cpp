@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QSettings>
@@ -94,6 +95,9 @@ TEST_F(MainWindow, FirstOpeningWithDefaultSettings) {
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_TRUE(Objects().compsInfo.Window()->isVisible());
   EXPECT_FALSE(Objects().messages.Window()->isVisible());
+  tabs->setCurrentIndex(5);
+  EXPECT_FALSE(Objects().compsInfo.Window()->isVisible());
+  EXPECT_TRUE(Objects().messages.Window()->isVisible());
 
   // The messages page: error 256 as entry 1, and nothing else.
   EXPECT_TRUE(MessagesPageText().startsWith(QStringLiteral("1.  Ошибка! \n\t") + S(256))) << MessagesPageText().toStdString();
@@ -420,7 +424,17 @@ TEST_F(MainWindow, TheAboutBoxOpensFromItsButtonAndTheSystemMenuItem) {
   main->OnSysCommand(CDlgMain::kIdAboutCommand | 0x000F);  // the low four bits are the system's
   main->OnSysCommand(0xF060);                              // another system command: not ours
   EXPECT_EQ(modalTitles, (std::vector<QString>(3, QStringLiteral("О плагине"))));
-  modalAnswers.clear();
+
+  // The window's own menu carries the item "Сведения о плагине...".
+  QStringList offered;
+  platform::Seams().popupMenu = [&](QMenu& menu, const QPoint&) -> QAction* {
+    for (QAction* action : menu.actions()) offered << action->text();
+    return menu.actions().value(0);
+  };
+  AnswerModal([](QDialog& d) { Click(&d, platform::kIdOk); });
+  emit Window()->customContextMenuRequested(QPoint(4, 4));
+  EXPECT_EQ(offered, QStringList{QStringLiteral("Сведения о плагине...")});
+  EXPECT_EQ(modalTitles.size(), 4u);
 }
 
 TEST_F(MainWindow, ClosingHidesTheWindowWithItsAnalyses) {
