@@ -52,6 +52,11 @@ QString Text(int id) { return FromU16(res::LoadString(id)); }
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
+// A cell's alignment as a plain integer, as the views also read it. A Qt::Alignment in a
+// QVariant would register that type with Qt from inside this module, and Qt would keep
+// pointing into the module after the host released it.
+QVariant AlignmentData(Qt::Alignment horizontal) { return static_cast<int>(horizontal | Qt::AlignVCenter); }
+
 // The list view draws the lines between its cells, as a list view with grid lines does.
 class GridLineDelegate : public QStyledItemDelegate {
  public:
@@ -167,7 +172,7 @@ void CDlgMain::OnInitDialog() {
     QTreeWidgetItem* header = m_listAnalyses->headerItem();
     for (int k = 0; k < static_cast<int>(std::size(kListColumns)); ++k) {
       header->setText(k, Text(kListColumns[k].title));
-      header->setTextAlignment(k, kListColumns[k].alignment | Qt::AlignVCenter);
+      header->setData(k, Qt::TextAlignmentRole, AlignmentData(kListColumns[k].alignment));
       m_listAnalyses->setColumnWidth(k, kListColumns[k].width);
     }
     m_listAnalyses->setItemDelegate(new GridLineDelegate(m_listAnalyses));
@@ -231,7 +236,7 @@ void CDlgMain::FillListView() {
     if (!m_listAnalyses) continue;
     auto* item = new QTreeWidgetItem(m_listAnalyses.data());
     item->setText(0, FromU16(platform::Format(u"%d", n)));
-    item->setTextAlignment(0, Qt::AlignHCenter | Qt::AlignVCenter);
+    item->setData(0, Qt::TextAlignmentRole, AlignmentData(Qt::AlignHCenter));
     item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(analysis.id));
     item->setText(1, FromU16(analysis.sample));
     item->setText(2, FromU16(platform::FormatLocalTime(analysis.date, u"%d.%m.%y  %H:%M")));

@@ -1,16 +1,20 @@
 // The main window of the real module, loaded by dlopen and driven through the stand-in host:
 // the menu command makes it once, shows it on every call, closing hides it, its owner may
 // destroy it, and releasing the module takes its windows with it.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QMetaType>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <functional>
+#include <memory>
 
 #include "HostDouble.h"
 #include "MainWindowTestSupport.h"
@@ -36,6 +40,18 @@ void WhenModal(std::function<void(QWidget*)> answer) {
     }
   });
   timer->start();
+}
+
+// Types registered with Qt whose description lies in no loaded library: a module registered
+// them and was released, and Qt would read freed memory the next time one is used.
+int TypesRegisteredOutsideLoadedCode() {
+  int stale = 0;
+  // Qt numbers the types it registers at run time QMetaType::User + 1, + 2, …
+  for (int id = QMetaType::User + 1; QMetaType(id).isValid(); ++id) {
+    Dl_info info{};
+    if (dladdr(QMetaType(id).iface(), &info) == 0) ++stale;
+  }
+  return stale;
 }
 
 class ModuleMainWindow : public ::testing::Test {
@@ -119,18 +135,40 @@ TEST_F(ModuleMainWindow, AWindowDestroyedByItsOwnerIsMadeAnewByTheNextCommand) {
 }
 
 TEST_F(ModuleMainWindow, ReleasingTheModuleTakesItsWindowsAndSavesThePagesSettings) {
-  QWidget hostWindow;
+  // Round 0: released with its window open. Round 1: the host destroys its window first and
+  // releases the module before its event loop turns again, as the host's shutdown does.
   for (int round = 0; round < 2; ++round) {
+    auto hostWindow = std::make_unique<QWidget>();
     {
       ModuleLoader module;
       Start(module);
-      host.RunCommand(kCommand, &hostWindow);
-      ASSERT_EQ(MainWindowsOf(hostWindow).size(), 1u) << round;
-      Click(MainWindowsOf(hostWindow)[0], 1015);
+      host.RunCommand(kCommand, hostWindow.get());
+      ASSERT_EQ(MainWindowsOf(*hostWindow).size(), 1u) << round;
+      QDialog* window = MainWindowsOf(*hostWindow)[0];
+      Click(window, 1015);
+      // Every page drawn and the module's dialogs opened: whatever Qt learns from the module
+      // on the way must not outlive it.
+      auto* tabs = Control<QTabWidget>(window, 1009);
+      ASSERT_NE(tabs, nullptr);
+      for (int i = 0; i < tabs->count(); ++i) {
+        tabs->setCurrentIndex(i);
+        window->grab();
+      }
+      for (int button : {1011, 1012, 1020, 1031}) {
+        WhenModal([](QWidget* dialog) {
+          dialog->grab();
+          Click(dialog, dialog->findChild<QWidget*>(QStringLiteral("2")) ? 2 : 1);  // Cancel, or OK
+        });
+        Click(window, button);
+      }
       module.Unload();
+      if (round == 1) hostWindow.reset();
     }
-    // The module is gone; the host and its window go on.
-    EXPECT_TRUE(MainWindowsOf(hostWindow).empty()) << round;
+    // The module is gone; the host and its windows go on.
+    if (hostWindow) {
+      EXPECT_TRUE(MainWindowsOf(*hostWindow).empty()) << round;
+    }
+    EXPECT_EQ(TypesRegisteredOutsideLoadedCode(), 0) << round;
     QApplication::processEvents();
     EXPECT_EQ(host.profile[u"plugins\\zelvat\\TablesSettings\\Conc/qtyCols"], 8) << round;
     EXPECT_EQ(host.profile[u"plugins\\zelvat\\TablesSettings\\MoreCalcs/qtyCols"], 2) << round;
