@@ -157,7 +157,7 @@ void CDlgMain::OnInitDialog() {
   UpdateData(false);
 
   CComponentLibrary& library = m_objects.library;
-  library.m_base = StoredBaseChoice();
+  library.m_base = ReadBaseSetting();
   m_baseLoaded = LoadCurrentBase(m_baseError);
   if (!m_baseLoaded) {
     // Said once the window is on the screen, over it.
@@ -351,7 +351,7 @@ void CDlgMain::OnComponents() {
     RefreshResults();
   }
   // Closing the editor writes the base back, after OK and after Cancel alike.
-  library.m_base = StoredBaseChoice();
+  library.m_base = ReadBaseSetting();
   const std::filesystem::path file = BaseFilePath(library.m_base);
   if (!m_baseLoaded) {
     // The records did not come from that file: writing them there would replace another

@@ -3,9 +3,6 @@
 #include "components/BaseChoice.h"
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ModuleIcon.h"
-#include "plugin/SettingsStore.h"
-
-int StoredBaseChoice() { return plugin::ProfileGetInt(u"settings", u"SourceDateBase", kBaseGost) != 0 ? kBaseAstm : kBaseGost; }
 
 CSettings::CSettings() : TemplateDialog(kTemplate) {}
 
@@ -13,8 +10,9 @@ void CSettings::DoDataExchange(platform::DataExchange& dx) { dx.Radio(kIdGost, m
 
 void CSettings::OnInitDialog() {
   Window()->setWindowIcon(platform::ModuleIcon());
-  // Read as the main window reads it, so that the dialog shows the base in use.
-  m_nBase = StoredBaseChoice();
+  // Any nonzero choice is the ASTM base, as the main window reads it, so that the dialog
+  // shows the base in use.
+  m_nBase = ReadBaseSetting();
   UpdateData(false);
 }
 

@@ -20,7 +20,3 @@ class CSettings : public platform::TemplateDialog {
   void DoDataExchange(platform::DataExchange& dx) override;
   void OnOK() override;
 };
-
-// The stored base choice as the main window reads it: any nonzero "SourceDateBase" is the
-// ASTM base (1), a missing or zero one the GOST base (0).
-int StoredBaseChoice();
