@@ -1,6 +1,7 @@
 // The demo report in a real browser: the host's demo analyses, zelvat-report with the product's
 // template, then headless Chromium. What the page shows must be what the engine computed, and
 // the screenshot (kept in <build>/screenshots) must be a page a person can read.
+#include "FileBytes.h"
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,12 +18,7 @@ namespace {
 
 constexpr const char* kChromium = "/usr/bin/chromium";
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::ReadFile;
 
 std::string U8(std::u16string_view s) { return platform::ToUtf8(s); }
 

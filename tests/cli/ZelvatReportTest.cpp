@@ -1,5 +1,6 @@
 // zelvat-report as a script or LIMS runs it: its usage contract, its exit status, its outputs,
 // and the same document the module builds for the same analyses.
+#include "FileBytes.h"
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -16,17 +17,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::ReadFile;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testfiles::WriteFile;
 
 fs::path ProductTemplate() { return fs::path(ZELVAT_SOURCE_DIR) / "templates" / "zelvat" / "Template_zelvat.xsl"; }
 

@@ -1,5 +1,6 @@
 // The report action: options from the settings, the output chosen by mode, the template found
 // in the per-user folder or beside the host's executable, nothing written on any failure.
+#include "FileBytes.h"
 #include <gtest/gtest.h>
 
 #include <QSettings>
@@ -36,17 +37,9 @@ const ConfigHome& TheConfigHome() {
 }
 [[maybe_unused]] const ConfigHome& kConfigHomeAtStart = TheConfigHome();
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::ReadFile;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testfiles::WriteFile;
 
 // A template that writes the report document itself, tagged with where the template lay.
 std::string CopyingTemplate(const std::string& tag) {

@@ -1,5 +1,6 @@
 // The transformation of the report document through a template: what reaches the disk, and
 // what a template is not allowed to do.
+#include "FileBytes.h"
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -18,17 +19,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using testfiles::ReadFile;
 
-void WriteFile(const fs::path& path, const std::string& bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
+using testfiles::WriteFile;
 
 std::string Stylesheet(const std::string& body, const std::string& extraNamespaces = "") {
   return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
