@@ -1,0 +1,30 @@
+#pragma once
+// Finds and integrates the peaks of a capillary chromatogram from its raw detector signal, for
+// AIA files that carry a signal but no peak table. Deterministic and linear in the number of
+// samples; no allocation per sample beyond the working arrays.
+#include <cstddef>
+#include <span>
+#include <vector>
+
+struct IntegratorOptions {
+  // A peak lower than this (signal units, above its baseline) is dropped; 0 = from the noise.
+  double minHeight = 0.0;
+  // A peak smaller than this (signal units × seconds) is dropped; 0 = no area limit.
+  double minArea = 0.0;
+  // The expected width at half height of a typical peak, in seconds; 0 = estimated from the
+  // signal itself.
+  double peakWidth = 0.0;
+};
+
+struct IntegratedPeak {
+  double retentionTime = 0.0;  // apex, minutes, interpolated between samples
+  double area = 0.0;           // signal units × seconds, above the peak's baseline
+  double height = 0.0;         // signal units, apex above the baseline
+  double start = 0.0;          // minutes
+  double end = 0.0;            // minutes
+};
+
+// `signal` sampled every `intervalSeconds` (> 0, finite) from `delaySeconds`. Non-finite
+// samples are treated as gaps (no peak spans them). Peaks in order of retention time.
+std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, double intervalSeconds,
+                                           double delaySeconds, const IntegratorOptions& options);
