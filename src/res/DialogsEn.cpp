@@ -88,7 +88,7 @@ const DialogTemplate kDialogTable[] = {
     {117, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls117, std::size(kControls117)},
     {118, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls118, std::size(kControls118)},
     {120, nullptr, DialogChild | DialogClipChildren, 586, 202, u"MS Shell Dlg", 8, kControls120, std::size(kControls120)},
-    {417, u"Calculation 417: Detailed hydrocarbon analysis of gasolines", DialogCaption | DialogSysMenu | DialogModalFrame, 765, 389, u"MS Shell Dlg", 8, kControls417, std::size(kControls417)},
+    {417, u"Calculation 417: Detailed hydrocarbon analysis of gasolines", DialogCaption | DialogSysMenu | DialogResizable, 765, 389, u"MS Shell Dlg", 8, kControls417, std::size(kControls417)},
     {1020, u"Report settings", DialogCaption | DialogSysMenu | DialogModalFrame, 203, 160, u"MS Shell Dlg", 8, kControls1020, std::size(kControls1020)},
 };
 

@@ -38,6 +38,7 @@
 #include "ui/CAboutDlg.h"
 #include "ui/CComponents.h"
 #include "ui/CSettings.h"
+#include "ui/MainWindowLayout.h"
 #include "ui/ModuleObjects.h"
 #include "ui/VersionInfo.h"
 
@@ -151,7 +152,7 @@ void CDlgMain::OnInitDialog() {
     VersionInfo version;
     wnd->setWindowTitle(wnd->windowTitle() + QLatin1Char(' ') + FromU16(version.Get(VersionInfo::ProductVersion)));
   }
-  m_minTrackSize = wnd->size();
+  m_minTrackSize = MainWindowLayout::Install(*this, kIdList, kIdTab, m_maxTrackSize)->MinimumSize();
 
   m_nDevice = plugin::ProfileGetInt(u"settings", u"num_device", 0);
   UpdateData(false);

@@ -5,11 +5,15 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <memory>
+#include <vector>
 
 #include "MainWindowTestSupport.h"
 #include "components/CComponentLibrary.h"
@@ -104,6 +108,85 @@ TEST_F(MainWindowScreenshots, MainWindowInEnglish) {
   Click(Window(), CDlgMain::kIdAbout);
   main.reset();  // made with the satellite's templates: gone before it is
   EXPECT_TRUE(messageTexts.empty());
+}
+
+// Controls of the main window as a person reaches them: each inside the window, the buttons
+// of the row side by side and wide enough for their texts.
+void ExpectEveryControlReachable(QWidget* window) {
+  SCOPED_TRACE(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height()).toStdString());
+  const QRect inside = window->rect();
+  const int ids[] = {CDlgMain::kIdAdd,        CDlgMain::kIdRemove,       CDlgMain::kIdRemoveAll, CDlgMain::kIdOpenInHost,
+                     CDlgMain::kIdComponents, CDlgMain::kIdBaseChoice,   CDlgMain::kIdReportOptions,
+                     CDlgMain::kIdSaveReport, CDlgMain::kIdOpenReport,   CDlgMain::kIdAbout,     CDlgMain::kIdDevice,
+                     CDlgMain::kIdList,       CDlgMain::kIdTab};
+  QRect previous;
+  for (int id : ids) {
+    QWidget* control = Control(window, id);
+    ASSERT_NE(control, nullptr) << id;
+    EXPECT_TRUE(control->isVisible()) << id;
+    EXPECT_TRUE(inside.contains(control->geometry())) << id;
+    if (auto* button = qobject_cast<QPushButton*>(control)) {
+      // The whole text inside the button, each line and every line.
+      const QFontMetrics metrics(button->font());
+      const QStringList lines = button->text().split(QLatin1Char('\n'));
+      for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line) + platform::kButtonTextPadding, button->width()) << id;
+      EXPECT_LE(lines.size() * metrics.lineSpacing(), button->height()) << id;
+      if (!previous.isNull()) {
+        EXPECT_GT(button->x(), previous.right()) << id;
+      }
+      previous = button->geometry();
+    }
+  }
+}
+
+TEST_F(MainWindowScreenshots, TheWindowAndItsPagesFollowItsSizeDownTo1024x600) {
+  for (bool english : {false, true}) {
+    SCOPED_TRACE(english ? "English" : "Russian");
+    std::unique_ptr<Satellite> satellite;
+    if (english) satellite = std::make_unique<Satellite>();
+    TheModuleObjects().library = CComponentLibrary();
+    OpenMainWindow();
+    Add({3, 4});
+    QWidget* window = Window();
+    auto* tabs = Control<QTabWidget>(window, CDlgMain::kIdTab);
+    ASSERT_NE(tabs, nullptr);
+    tabs->setCurrentIndex(1);  // the concentrations
+    QWidget* grid = tabs->currentWidget()->findChild<QTreeWidget*>();
+    ASSERT_NE(grid, nullptr);
+
+    // A 1024 × 600 screen holds the smallest window with its title bar; the largest is 2000².
+    EXPECT_EQ(window->minimumSize(), main->m_minTrackSize);
+    EXPECT_LE(main->m_minTrackSize.width(), 1024);
+    EXPECT_LE(main->m_minTrackSize.height(), 540);
+    EXPECT_EQ(window->maximumSize(), QSize(2000, 2000));
+
+    const QString prefix = english ? QStringLiteral("main-en-") : QStringLiteral("main-");
+    struct Shown {
+      QSize grid, list;
+    };
+    std::vector<Shown> shown;
+    for (QSize size : {QSize(1024, 540), QSize(1024, 600), QSize(1600, 1000)}) {
+      window->resize(size);
+      QApplication::processEvents();
+      ASSERT_EQ(window->size(), size);
+      ExpectEveryControlReachable(window);
+      // The page fills the tab control, the grid the page but for its margins.
+      QWidget* page = tabs->currentWidget();
+      EXPECT_TRUE(page->rect().contains(grid->geometry()));
+      EXPECT_GT(grid->width(), page->width() * 9 / 10);
+      EXPECT_GT(grid->height(), page->height() * 8 / 10);
+      shown.push_back({grid->size(), Control(window, CDlgMain::kIdList)->size()});
+      Save(window, prefix + QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+    }
+    // Larger windows give the grid and the list more room, not grey margins.
+    EXPECT_GT(shown[1].grid.height(), shown[0].grid.height());
+    EXPECT_GT(shown[2].grid.width(), shown[1].grid.width() + 500);
+    EXPECT_GT(shown[2].grid.height(), shown[1].grid.height() + 250);
+    EXPECT_GT(shown[2].list.height(), shown[1].list.height());
+
+    main.reset();  // made with this language's templates: gone before the satellite is
+  }
 }
 
 }  // namespace

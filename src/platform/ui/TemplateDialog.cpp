@@ -32,34 +32,13 @@ Qt::Alignment TextAlignment(std::uint32_t style) {
   return Qt::AlignLeft;
 }
 
-// A multi-line button breaks its text at blanks where a line would not fit, as the system
-// does for such buttons; explicit line breaks stay.
-QString WrapButtonText(const QString& text, const QFont& font, int width) {
-  QFontMetrics metrics(font);
-  QStringList out;
-  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
-    QString line;
-    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-      if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
-        out << line;
-        line = word;
-      } else {
-        line = candidate;
-      }
-    }
-    out << line;
-  }
-  return out.join(QLatin1Char('\n'));
-}
-
 QWidget* StandardControl(const res::ControlTemplate& c, QWidget* parent, const QString& text, const QRect& rect) {
   switch (c.kind) {
     case res::ControlKind::PushButton:
     case res::ControlKind::DefPushButton: {
       auto* button = new QPushButton(parent);
       QString shown = text;
-      if (c.style & res::StyleMultiLine) shown = WrapButtonText(text, parent->font(), rect.width() - 8);
+      if (c.style & res::StyleMultiLine) shown = WrapButtonText(text, parent->font(), rect.width() - kButtonTextPadding);
       button->setText(shown);
       if (c.kind == res::ControlKind::DefPushButton) button->setDefault(true);
       return button;
@@ -116,6 +95,25 @@ QWidget* StandardControl(const res::ControlTemplate& c, QWidget* parent, const Q
 }
 
 }  // namespace
+
+QString WrapButtonText(const QString& text, const QFont& font, int width) {
+  QFontMetrics metrics(font);
+  QStringList out;
+  for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+    QString line;
+    for (const QString& word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+      if (!line.isEmpty() && metrics.horizontalAdvance(candidate) > width) {
+        out << line;
+        line = word;
+      } else {
+        line = candidate;
+      }
+    }
+    out << line;
+  }
+  return out.join(QLatin1Char('\n'));
+}
 
 // ---- DialogWindow ----
 

@@ -132,6 +132,12 @@ void SetControlText(QWidget* control, const QString& text);
 // `style` carries the list view bits of res::ControlStyle.
 void ConfigureReportView(QTreeWidget* view, std::uint32_t style);
 
+// A multi-line button breaks its text at blanks where a line would not fit into `width`
+// pixels, as the system does for such buttons; explicit line breaks stay. A button leaves
+// kButtonTextPadding pixels of its width around the text.
+QString WrapButtonText(const QString& text, const QFont& font, int width);
+inline constexpr int kButtonTextPadding = 8;
+
 inline QString FromU16(const std::u16string& text) { return QString::fromStdU16String(text); }
 inline std::u16string ToU16(const QString& text) { return text.toStdU16String(); }
 
