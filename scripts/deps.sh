@@ -2,7 +2,7 @@
 ZELVAT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev libpugixml-dev libxml2-dev libxslt1-dev libicu-dev
-  qt6-base-dev libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core chromium
 )
 

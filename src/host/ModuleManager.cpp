@@ -8,6 +8,7 @@
 
 #include "host/HostLog.h"
 #include "host/HostServices.h"
+#include "platform/Language.h"
 
 namespace {
 
@@ -39,6 +40,17 @@ int ForgetMetaTypesOf(const void* libraryBase) {
     }
   }
   return forgotten;
+}
+
+// A language satellite carries a module's resources, not a module: it is named as the
+// module's file with a language abbreviation before ".so" (zelvat.so → zelvatENU.so), and
+// lies beside it.
+bool IsResourceSatellite(const QFileInfo& file) {
+  const QString stem = file.completeBaseName();
+  if (stem.size() <= 3) return false;
+  const QString abbreviation = stem.right(3);
+  if (!platform::IsLanguageAbbreviation(abbreviation.toStdU16String())) return false;
+  return QFileInfo::exists(file.dir().filePath(stem.left(stem.size() - 3) + QStringLiteral(".so")));
 }
 
 }  // namespace
@@ -73,6 +85,11 @@ bool ModuleManager::LoadModule(const QString& file) {
   auto load = reinterpret_cast<LoadFn>(library.Symbol("Load"));
   auto unload = reinterpret_cast<UnloadFn>(library.Symbol("Unload"));
   if (!getInfo && !load && !unload) {
+    if (IsResourceSatellite(QFileInfo(file))) {
+      m_log.Write(QStringLiteral("%1 is a resource library (the language satellite of %2), not loaded as a module")
+                      .arg(shown, QFileInfo(file).completeBaseName().chopped(3) + QStringLiteral(".so")));
+      return false;
+    }
     m_log.Write(QStringLiteral("%1 is not a module (no GetPluginInfo, Load, Unload), skipped").arg(shown));
     return false;
   }

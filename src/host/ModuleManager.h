@@ -1,8 +1,8 @@
 #pragma once
 // The modules of the host's plug-in folder: every "*.so" that exports GetPluginInfo, Load and
-// Unload and describes itself correctly is loaded and handed the service table. Libraries
-// without the exports (resource satellites such as zelvatENU.so) and broken modules are
-// skipped with a line in the host's log.
+// Unload and describes itself correctly is loaded and handed the service table. A module's
+// language satellite (zelvatENU.so beside zelvat.so) is left to its module, libraries without
+// the exports and broken modules are skipped; each with a line in the host's log.
 #include <QString>
 #include <vector>
 

@@ -6,7 +6,7 @@
 #include "host/HostWindow.h"
 
 TarvelHost::TarvelHost(const HostOptions& options)
-    : m_options(options), m_profile(options.profileFile), m_services(m_log, m_profile, options.database, options.language),
+    : m_options(options), m_qtTranslation(options.language, m_log), m_profile(options.profileFile), m_services(m_log, m_profile, options.database, options.language),
       m_modules(m_log, m_services) {
   SetHostTextLanguage(options.language);
   if (!QFileInfo::exists(options.database))

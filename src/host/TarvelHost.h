@@ -8,6 +8,7 @@
 #include "host/HostServices.h"
 #include "host/ModuleManager.h"
 #include "host/ProfileStore.h"
+#include "host/QtTranslation.h"
 
 class HostWindow;
 
@@ -30,10 +31,12 @@ class TarvelHost {
   ModuleManager& Modules() { return m_modules; }
   ProfileStore& Profile() { return m_profile; }
   const HostLog& Log() const { return m_log; }
+  const QtTranslation& QtTexts() const { return m_qtTranslation; }
 
  private:
   HostOptions m_options;
   HostLog m_log;
+  QtTranslation m_qtTranslation;
   ProfileStore m_profile;
   HostServices m_services;
   std::unique_ptr<HostWindow> m_window;

@@ -4,7 +4,9 @@
 
 namespace platform {
 
-std::u16string LanguageAbbreviation(std::uint16_t languageId) {
+namespace {
+
+const std::map<std::uint16_t, const char16_t*>& Abbreviations() {
   static const std::map<std::uint16_t, const char16_t*> table = {
       {1025, u"ARA"}, {1026, u"BGR"}, {1027, u"CAT"}, {1028, u"CHT"}, {1029, u"CSY"},
       {1030, u"DAN"}, {1031, u"DEU"}, {1032, u"ELL"}, {1033, u"ENU"}, {1035, u"FIN"},
@@ -16,8 +18,20 @@ std::u16string LanguageAbbreviation(std::uint16_t languageId) {
       {2057, u"ENG"}, {2070, u"PTG"}, {3079, u"DEA"}, {3082, u"ESN"}, {1034, u"ESP"},
       {4105, u"ENC"}, {3081, u"ENA"}, {2055, u"DES"}, {2060, u"FRB"}, {3084, u"FRC"},
   };
-  auto it = table.find(languageId);
-  return it == table.end() ? std::u16string() : std::u16string(it->second);
+  return table;
+}
+
+}  // namespace
+
+std::u16string LanguageAbbreviation(std::uint16_t languageId) {
+  auto it = Abbreviations().find(languageId);
+  return it == Abbreviations().end() ? std::u16string() : std::u16string(it->second);
+}
+
+bool IsLanguageAbbreviation(std::u16string_view abbreviation) {
+  for (const auto& [id, known] : Abbreviations())
+    if (abbreviation == known) return true;
+  return false;
 }
 
 }  // namespace platform

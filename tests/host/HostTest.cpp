@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QPushButton>
 #include <QMenuBar>
 #include <QMetaType>
 #include <QTest>
@@ -66,6 +69,8 @@ TEST_F(HostModules, LoadsEveryGoodModuleAndSkipsTheRestWithAReason) {
   AddModule(2, "wrong_size.so");
   AddModule(3, "no_name.so");
   std::filesystem::copy_file(plugins / "zelvat.so", plugins / "zelvat_copy.so");
+  // Named like a satellite, but no module of that name lies beside it.
+  std::filesystem::copy_file(plugins / "zelvatENU.so", plugins / "orphanENU.so");
   { std::ofstream(plugins / "junk.so") << "not a library"; }
   { std::ofstream(plugins / "notes.txt") << "not even named like one"; }
 
@@ -75,12 +80,15 @@ TEST_F(HostModules, LoadsEveryGoodModuleAndSkipsTheRestWithAReason) {
   EXPECT_EQ(host.Modules().Modules()[0].name, QStringLiteral("probe"));
   EXPECT_EQ(host.Modules().Modules()[1].name, QStringLiteral("zelvat"));
 
-  for (const char* reason : {"zelvatENU.so is not a module", "no_unload.so skipped: it lacks the export Unload",
+  for (const char* reason : {"zelvatENU.so is a resource library (the language satellite of zelvat.so), not loaded "
+                             "as a module",
+                             "orphanENU.so is not a module", "no_unload.so skipped: it lacks the export Unload",
                              "wrong_size.so skipped: its information record has the size 48",
                              "no_name.so skipped: its information record has no name",
                              "zelvat_copy.so skipped: the module \"zelvat\" is already loaded", "junk.so skipped: "})
     EXPECT_TRUE(LogHas(host, QString::fromUtf8(reason))) << reason;
   EXPECT_FALSE(LogHas(host, QStringLiteral("notes.txt")));
+  EXPECT_FALSE(LogHas(host, QStringLiteral("zelvatENU.so is not a module")));
   EXPECT_EQ(ProbeStateIn(plugins / "probe.so").modulesLoaded, 1);  // fired once, after all were loaded
 }
 
@@ -147,6 +155,40 @@ TEST_F(HostModules, ShutdownUnloadsClosesTheWindowsThenReleasesWhileServicesStil
   EXPECT_EQ(table->HasService("System/GetLanguage"), 0);
   EXPECT_EQ(table->CallService("System/GetLanguage", 0, 0), 0);
   EXPECT_EQ(table->Subscribe("System/ModulesLoaded", [] { return 0; }), 0);
+}
+
+// The texts Qt itself shows: the standard buttons and the save dialog the module opens.
+QStringList QtsOwnTexts() {
+  QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Close);
+  QStringList texts;
+  for (auto which : {QDialogButtonBox::Ok, QDialogButtonBox::Cancel, QDialogButtonBox::Close})
+    texts << box.button(which)->text().remove(QLatin1Char('&'));
+  QFileDialog save;
+  save.setOption(QFileDialog::DontUseNativeDialog);
+  save.setAcceptMode(QFileDialog::AcceptSave);
+  for (auto label : {QFileDialog::LookIn, QFileDialog::FileName, QFileDialog::FileType})
+    texts << save.labelText(label).remove(QLatin1Char('&'));
+  return texts;
+}
+
+TEST_F(HostModules, QtsOwnDialogsSpeakTheHostsLanguage) {
+  const QStringList english = QtsOwnTexts();
+  ASSERT_EQ(english.front(), QStringLiteral("OK"));
+  {
+    TarvelHost host(OptionsIn(dir, plugins));
+    EXPECT_TRUE(host.QtTexts().Installed());
+    const QStringList russian = QtsOwnTexts();
+    ASSERT_EQ(russian.size(), english.size());
+    EXPECT_EQ(russian[1], QStringLiteral("Отмена"));
+    EXPECT_EQ(russian[2], QStringLiteral("Закрыть"));
+    for (int k = 1; k < english.size(); ++k) EXPECT_NE(russian[k], english[k]) << english[k].toStdString();
+  }
+  EXPECT_EQ(QtsOwnTexts(), english);  // the host's translation went with it
+  {
+    TarvelHost host(OptionsIn(dir, plugins, 1033));
+    EXPECT_FALSE(host.QtTexts().Installed());
+    EXPECT_EQ(QtsOwnTexts(), english);
+  }
 }
 
 TEST_F(HostModules, AMissingPluginFolderStillGivesAWorkingHost) {

@@ -48,6 +48,9 @@ TEST(Language, AbbreviationTable) {
   EXPECT_EQ(LanguageAbbreviation(2057), u"ENG");
   EXPECT_EQ(LanguageAbbreviation(1058), u"UKR");
   EXPECT_EQ(LanguageAbbreviation(1), u"");
+  EXPECT_TRUE(IsLanguageAbbreviation(u"ENU"));
+  EXPECT_FALSE(IsLanguageAbbreviation(u"enu"));
+  EXPECT_FALSE(IsLanguageAbbreviation(u""));
 }
 
 TEST(Paths, PublicDocumentsFolderFollowsTheEnvironment) {
