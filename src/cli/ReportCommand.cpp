@@ -269,7 +269,8 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
         });
         if (!templatePath)
           throw Failure(missing + ": zelvat/Template_zelvat.xsl is neither in the per-user template folder nor in " +
-                        (platform::ExecutablePath().parent_path() / "Templates").string());
+                        (platform::ExecutablePath().parent_path() / "Templates").string() + " nor in " +
+                        SharedTemplateFolder().string());
       }
       std::string html, failure;
       if (!TransformToHtml(*templatePath, xml, html, failure)) throw Failure(failure);

@@ -27,6 +27,12 @@ std::optional<std::filesystem::path> ReadTemplatePath() {
   return std::filesystem::path(folder.toStdString());
 }
 
+std::filesystem::path SharedTemplateFolder() {
+  std::filesystem::path executable = platform::ExecutablePath();
+  if (executable.empty()) return {};
+  return (executable.parent_path() / ZELVAT_SHARED_TEMPLATES_FROM_BINDIR).lexically_normal();
+}
+
 std::optional<std::filesystem::path> FindReportTemplate(const ShowErrorMessage& showError) {
   const std::filesystem::path relative =
       std::filesystem::path("zelvat") / platform::ToPath(res::LoadString(res::IDS_TEMPLATE_FILE));
@@ -39,6 +45,8 @@ std::optional<std::filesystem::path> FindReportTemplate(const ShowErrorMessage& 
   std::filesystem::path executable = platform::ExecutablePath();
   if (!executable.empty()) {
     std::filesystem::path candidate = executable.parent_path() / "Templates" / relative;
+    if (IsFile(candidate)) return candidate;
+    candidate = SharedTemplateFolder() / relative;
     if (IsFile(candidate)) return candidate;
   }
   if (showError) showError(res::LoadString(res::IDS_NO_TEMPLATE), res::LoadString(res::IDS_ERROR_CAPTION));

@@ -88,6 +88,7 @@ class MakeReportTest : public ::testing::Test {
   void TearDown() override {
     SetTemplatePath(QVariant());
     fs::remove_all(HostTemplates());
+    fs::remove_all(SharedTemplateFolder());
     unsetenv("TMPDIR");
     plugin::TheShell() = plugin::Shell{};
   }
@@ -140,8 +141,20 @@ TEST_F(MakeReportTest, TemplateLookupOrder) {
   }
   EXPECT_TRUE(events.empty());
 
-  // A folder with the template's name is not a template.
+  // The installation's shared folder (<prefix>/share/zelvat/Templates beside <prefix>/bin)
+  // comes after the folder beside the host, and after the per-user folder.
+  ASSERT_EQ(SharedTemplateFolder(), (platform::ExecutablePath().parent_path() / "../share/zelvat/Templates").lexically_normal());
+  WriteFile(SharedTemplateFolder() / RelativeTemplate(), CopyingTemplate("shared"));
+  SetTemplatePath(QVariant());
+  EXPECT_EQ(FindReportTemplate(seams.showError), HostTemplates() / RelativeTemplate());
   fs::remove_all(HostTemplates());
+  EXPECT_EQ(FindReportTemplate(seams.showError), SharedTemplateFolder() / RelativeTemplate());
+  SetTemplatePath(QString::fromStdString((user / "lab").string()));
+  EXPECT_EQ(FindReportTemplate(seams.showError), user / "lab" / RelativeTemplate());
+  EXPECT_TRUE(events.empty());
+
+  // A folder with the template's name is not a template.
+  fs::remove_all(SharedTemplateFolder());
   fs::create_directories(HostTemplates() / RelativeTemplate());
   SetTemplatePath(QString::fromStdString(user.path().string()));
   EXPECT_EQ(FindReportTemplate(seams.showError), std::nullopt);
