@@ -152,7 +152,6 @@ void CDlgMain::OnInitDialog() {
     VersionInfo version;
     wnd->setWindowTitle(wnd->windowTitle() + QLatin1Char(' ') + FromU16(version.Get(VersionInfo::ProductVersion)));
   }
-  m_minTrackSize = MainWindowLayout::Install(*this, kIdList, kIdTab, m_maxTrackSize)->MinimumSize();
 
   m_nDevice = plugin::ProfileGetInt(u"settings", u"num_device", 0);
   UpdateData(false);
@@ -181,6 +180,7 @@ void CDlgMain::OnInitDialog() {
   }
 
   CreatePages();
+  m_minTrackSize = MainWindowLayout::Install(*this, kIdList, kIdTab, m_maxTrackSize)->MinimumSize();
   RefreshResults();
 
   OnClicked(kIdAdd, [this] { OnAddAnalyses(); });

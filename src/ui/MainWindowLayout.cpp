@@ -7,6 +7,8 @@
 #include <QScreen>
 #include <QStringList>
 #include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -17,6 +19,8 @@ namespace {
 
 // The list keeps its header and a few rows; the tab control keeps its share of the height.
 constexpr int kListLinesAtLeast = 6;
+// The tab control's frame beside its tabs.
+constexpr int kTabFrame = 4;
 
 int Scaled(int value, double scale) { return static_cast<int>(std::lround(value * scale)); }
 
@@ -106,7 +110,11 @@ QSize MainWindowLayout::MinimumSize() const {
     rowRight = std::max(rowRight, p.rect.right() + 1);
   }
   const int span = std::max(0, rowRight - rowLeft);
-  const int width = m_template.width() - span + static_cast<int>(std::ceil(span * std::min(scale, 1.0)));
+  int width = m_template.width() - span + static_cast<int>(std::ceil(span * std::min(scale, 1.0)));
+  // Wide enough for every tab of the tab control side by side.
+  if (auto* tabs = qobject_cast<QTabWidget*>(m_tab.control.data()))
+    width = std::max(width, m_template.width() - m_tab.rect.width() + tabs->tabBar()->sizeHint().width() + kTabFrame);
+  width = std::min(width, m_template.width());
 
   // Low enough while the list shows a few rows; the tab control keeps its template share.
   if (!m_list.control || !m_tab.control) return {width, m_template.height()};

@@ -7,8 +7,8 @@
 // - the list of analyses and the tab control take the whole width, and share the height in
 //   the proportion of their template heights; the tab control's pages (and their grids)
 //   follow the tab control.
-// The smallest size keeps every button's text whole and a few rows in the list and the pages:
-// it fits a 1024 × 600 screen.
+// The smallest size keeps every button's text whole, every tab in sight and a few rows in the
+// list and the pages: it fits a 1024 × 600 screen.
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -24,7 +24,8 @@ class TemplateDialog;
 
 class MainWindowLayout : public QObject {
  public:
-  // Takes the controls' places as the dialog created them; `listId` and `tabId` name the
+  // Takes the controls' places as the dialog created them (its tab control holding its pages
+  // already); `listId` and `tabId` name the
   // list and the tab control, every other control belongs to the row above them. The layout
   // is a child of the dialog's window and follows it for the window's life.
   MainWindowLayout(const platform::TemplateDialog& dialog, int listId, int tabId);

@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
@@ -171,7 +172,8 @@ TEST_F(MainWindowScreenshots, TheWindowAndItsPagesFollowItsSizeDownTo1024x600) {
       QApplication::processEvents();
       ASSERT_EQ(window->size(), size);
       ExpectEveryControlReachable(window);
-      // The page fills the tab control, the grid the page but for its margins.
+      // Every tab in sight; the page fills the tab control, the grid the page but for its margins.
+      EXPECT_GE(tabs->width(), tabs->tabBar()->sizeHint().width());
       QWidget* page = tabs->currentWidget();
       EXPECT_TRUE(page->rect().contains(grid->geometry()));
       EXPECT_GT(grid->width(), page->width() * 9 / 10);
