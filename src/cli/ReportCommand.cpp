@@ -21,10 +21,10 @@
 #include "platform/FileError.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportDocument.h"
-#include "report/PendingFile.h"
 #include "report/ReportTemplate.h"
 #include "report/TransformReport.h"
 #include "res/ResourceModule.h"
@@ -114,17 +114,33 @@ void WriteOutput(std::ostream& out, const std::string& bytes) {
   if (!out) throw Failure("cannot write to standard output");
 }
 
-// The files are written only once every output exists in memory, and all of them first under
-// temporary names: when one cannot be written, none replaces anything.
-void WriteFiles(const std::vector<std::pair<std::filesystem::path, std::string>>& files) {
-  std::vector<PendingFile> pending;
-  std::string failure;
-  for (const auto& [path, bytes] : files) {
-    pending.emplace_back();
-    if (!pending.back().Write(path, bytes, failure)) throw Failure("cannot write " + failure);
+// Every output, or none: the files first go to temporary names beside their targets, then take
+// their places one by one with the old files kept aside, and standard output comes last. A
+// failure at any step puts every old file back as it was and removes every new one, so exit
+// status 1 always means that no file was created or changed.
+void WriteOutputs(const std::vector<std::pair<std::filesystem::path, std::string>>& files, const std::string& toStdout,
+                  std::ostream& out) {
+  std::vector<platform::FileReplacement> replacements;
+  replacements.reserve(files.size());
+  // The newest first: two names of one file are undone in the right order.
+  auto undoAll = [&] {
+    for (auto it = replacements.rbegin(); it != replacements.rend(); ++it) it->Undo();
+  };
+  try {
+    for (const auto& [path, bytes] : files)
+      replacements.emplace_back(path, bytes, platform::ReplaceTarget::kExistingOrNew);
+    for (platform::FileReplacement& file : replacements) file.Commit();
+  } catch (const platform::FileError& e) {
+    undoAll();
+    throw Failure(std::string("cannot write ") + e.what());
   }
-  for (PendingFile& file : pending)
-    if (!file.Commit(failure)) throw Failure("cannot write " + failure);
+  try {
+    if (!toStdout.empty()) WriteOutput(out, toStdout);
+  } catch (...) {
+    undoAll();
+    throw;
+  }
+  for (platform::FileReplacement& file : replacements) file.Finish();
 }
 
 }  // namespace
@@ -281,8 +297,7 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
       if (*command.messages == "-") toStdout = std::move(text);
       else files.emplace_back(*command.messages, std::move(text));
     }
-    WriteFiles(files);
-    if (!toStdout.empty()) WriteOutput(out, toStdout);
+    WriteOutputs(files, toStdout, out);
     return 0;
   } catch (const std::exception& e) {
     // One line, whatever the text of the failure holds.

@@ -1,5 +1,9 @@
 #include "components/CComponentLibrary.h"
 
+#include <algorithm>
+#include <array>
+#include <system_error>
+
 #include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Numbers.h"
@@ -9,6 +13,19 @@
 namespace {
 
 constexpr int kGroupCount = 6;
+
+// The eight reals of a record in the order of columns 4 to 11.
+std::array<double, 8> FileReals(const Component& c) {
+  return {c.index,     c.responseFactor, c.density,     c.boilingPoint,
+          c.molarMass, c.octaneResearch, c.octaneMotor, c.vapourPressure};
+}
+
+// Two records a base file cannot tell apart: the id is the line number and the group follows
+// from the group's text, so neither is written.
+bool SameInFile(const Component& a, const Component& b) {
+  return a.name == b.name && a.extraName == b.extraName && a.carbonNumber == b.carbonNumber &&
+         a.groupName == b.groupName && FileReals(a) == FileReals(b);
+}
 
 std::vector<std::u16string> LoadGroupNames() {
   std::vector<std::u16string> names{u""};
@@ -22,7 +39,10 @@ bool CComponentLibrary::LoadBase(const std::filesystem::path& path) {
   m_table.Read(path);
   // Every data row must offer its 12 cells at its own place in the table.
   const bool hasDataRows = m_table.m_rows > m_firstDataRow;
-  if (!m_table.IsRectangular() || (hasDataRows && m_table.m_cols < kBaseColumns)) return false;
+  if (!m_table.IsRectangular() || (hasDataRows && m_table.m_cols < kBaseColumns)) {
+    m_filePath.clear();
+    return false;
+  }
 
   std::vector<std::u16string> groupNames = LoadGroupNames();
   std::vector<std::u16string> groupFolds;
@@ -53,6 +73,8 @@ bool CComponentLibrary::LoadBase(const std::filesystem::path& path) {
   }
   m_components = std::move(records);
   m_groupNames = std::move(groupNames);
+  m_fileRecords = m_components;
+  m_filePath = path;
   Changed();
   return true;
 }
@@ -61,6 +83,22 @@ void CComponentLibrary::SaveBase(const std::filesystem::path& path) {
   if (!HasBaseTable())
     throw platform::FileError(path, "no component base file with 12 columns has been read, so there is no "
                                     "table to write the components into; the file was not changed");
+  // A laboratory's controlled file is not rewritten, nor its date moved, for records it holds.
+  if (FileHoldsRecords(path)) return;
+  FillTable();
+  m_table.Write(path);
+  m_fileRecords = m_components;
+  m_filePath = path;
+}
+
+bool CComponentLibrary::FileHoldsRecords(const std::filesystem::path& path) const {
+  std::error_code error;
+  if (m_filePath.empty() || !std::filesystem::equivalent(path, m_filePath, error)) return false;
+  return std::equal(m_components.begin(), m_components.end(), m_fileRecords.begin(), m_fileRecords.end(),
+                    SameInFile);
+}
+
+void CComponentLibrary::FillTable() {
   const std::size_t cols = m_table.m_cols;
   auto& cells = m_table.m_cells;
   // Surplus cells from after the last line go first, so new rows start empty beyond column 11.
@@ -74,11 +112,9 @@ void CComponentLibrary::SaveBase(const std::filesystem::path& path) {
     row[1] = c.extraName;
     row[2] = platform::Format(u"%d", c.carbonNumber);
     row[3] = c.groupName;
-    const double reals[] = {c.index,     c.responseFactor, c.density,     c.boilingPoint,
-                            c.molarMass, c.octaneResearch, c.octaneMotor, c.vapourPressure};
-    for (std::size_t i = 0; i < std::size(reals); ++i) row[4 + i] = platform::Format(u"%g", reals[i]);
+    const auto reals = FileReals(c);
+    for (std::size_t i = 0; i < reals.size(); ++i) row[4 + i] = platform::FormatGRoundTrip(reals[i]);
   }
-  m_table.Write(path);
 }
 
 const Component* CComponentLibrary::FindByName(std::u16string_view name) const {

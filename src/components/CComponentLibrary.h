@@ -27,10 +27,13 @@ class CComponentLibrary {
   bool LoadBase(const std::filesystem::path& path);
 
   // Writes the records into the existing base file `path`, header and column count from the
-  // last read (columns beyond the twelfth keep their texts). Throws platform::FileError when
-  // there is no base table to write into (HasBaseTable false), when the file is missing or
-  // cannot be written, and when a text cannot be stored in the file; the file then keeps its
-  // old contents byte for byte.
+  // last read (columns beyond the twelfth keep their texts). Each real is written as "%g" when
+  // that reads back as the same value, else with just enough more digits, so a save loses no
+  // precision. Writes nothing, leaving the file untouched to its modification time, when `path`
+  // is the file the records were last read from or written to and they have not changed since
+  // in anything the file holds. Throws platform::FileError when there is no base table to write
+  // into (HasBaseTable false), when the file is missing or cannot be written, and when a text
+  // cannot be stored in the file; the file then keeps its old contents byte for byte.
   void SaveBase(const std::filesystem::path& path);
 
   // The table last read is a base table the records can be written into.
@@ -55,6 +58,13 @@ class CComponentLibrary {
  private:
   bool IndexIsCurrent() const;
   void RebuildIndex() const;
+  bool FileHoldsRecords(const std::filesystem::path& path) const;
+  void FillTable();
+
+  // The records as the file m_filePath holds them, since they were last read from or written
+  // to it; an empty path when the table came from a file that gave no records.
+  std::vector<Component> m_fileRecords;
+  std::filesystem::path m_filePath;
 
   // Case fold of a name -> position of the first record with that fold.
   mutable std::unordered_map<std::u16string, std::size_t> m_index;

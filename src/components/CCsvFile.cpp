@@ -5,11 +5,10 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "platform/FileError.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -24,24 +23,9 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int Get() const { return m_fd; }
-  // Closes now, reporting the result: a failed close can mean the data never reached the disk.
-  int Close() {
-    int r = ::close(m_fd);
-    m_fd = -1;
-    return r;
-  }
 
  private:
   int m_fd;
-};
-
-// A temporary file that disappears unless it was renamed into place.
-struct TemporaryFile {
-  std::string name;
-  bool placed = false;
-  ~TemporaryFile() {
-    if (!name.empty() && !placed) ::unlink(name.c_str());
-  }
 };
 
 std::string ReadAllBytes(const std::filesystem::path& path) {
@@ -61,56 +45,6 @@ std::string ReadAllBytes(const std::filesystem::path& path) {
     bytes.append(chunk, static_cast<std::size_t>(n));
   }
   return bytes;
-}
-
-// False with errno set when a write fails (a full disk, a file size limit).
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
-}
-
-// Puts `bytes` in place of the contents of the existing file `path` so that, whatever fails,
-// the file holds either all of its old bytes or all of the new ones.
-void ReplaceFileContents(const std::filesystem::path& path, std::string_view bytes) {
-  // The file must exist and take writing, as when it is written in place. O_NONBLOCK keeps a
-  // FIFO without a reader from hanging the user interface; it changes nothing for a file.
-  struct stat st {};
-  {
-    FileDescriptor existing(::open(path.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
-    if (existing.Get() < 0) throw platform::FileError::FromErrno(path);
-    if (::fstat(existing.Get(), &st) != 0) throw platform::FileError::FromErrno(path);
-    if (!S_ISREG(st.st_mode)) throw platform::FileError(path, "not a regular file");
-  }
-  // Through a symbolic link the link stays and its target gets the new contents.
-  std::unique_ptr<char, decltype(&std::free)> real(::realpath(path.c_str(), nullptr), &std::free);
-  if (!real) throw platform::FileError::FromErrno(path);
-  const std::filesystem::path target(real.get());
-
-  TemporaryFile temporary;
-  std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-  FileDescriptor out(::mkostemp(pattern.data(), O_CLOEXEC));
-  if (out.Get() < 0) throw platform::FileError::FromErrno(path);
-  temporary.name = pattern;
-  // The new file keeps the old one's permissions (mkostemp gives 0600).
-  if (::fchmod(out.Get(), st.st_mode & 07777) != 0) throw platform::FileError::FromErrno(path);
-  // Giving the file to its old owner needs rights only root has; the owner writing it needs nothing.
-  if (::fchown(out.Get(), st.st_uid, st.st_gid) != 0) {
-  }
-  if (!WriteAll(out.Get(), bytes)) throw platform::FileError::FromErrno(path);
-  if (::fsync(out.Get()) != 0) throw platform::FileError::FromErrno(path);
-  if (out.Close() != 0) throw platform::FileError::FromErrno(path);
-  if (::rename(temporary.name.c_str(), target.c_str()) != 0) throw platform::FileError::FromErrno(path);
-  temporary.placed = true;
-  // The rename itself reaches the disk with the folder's entry.
-  FileDescriptor folder(::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() >= 0) ::fsync(folder.Get());
 }
 
 std::string FieldPlace(std::size_t cell, std::size_t cols) {
@@ -231,5 +165,5 @@ void CCsvFile::Write(const std::filesystem::path& path) const {
                                         " holds \";\" or a line end and would not read back; nothing was written");
   }
 
-  ReplaceFileContents(path, bytes);
+  platform::ReplaceFile(path, bytes, platform::ReplaceTarget::kExisting);
 }

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <ctime>
 
+#include "platform/Numbers.h"
+
 namespace platform {
 namespace {
 
@@ -210,6 +212,15 @@ std::u16string FormatG(double value, int precision) {
   std::u16string out;
   AppendAscii(out, FormatReal(value, spec));
   return out;
+}
+
+std::u16string FormatGRoundTrip(double value) {
+  std::u16string text;
+  for (int precision = 6; precision <= 17; ++precision) {
+    text = FormatG(value, precision);
+    if (ParseLeadingDouble(text) == value) break;
+  }
+  return text;
 }
 
 LocalDate ToLocalDate(std::int64_t secondsSince1970) {

@@ -37,6 +37,11 @@ std::u16string Format(std::u16string_view format, const Args&... args) {
 // The number alone, as "%.<precision>g" prints it.
 std::u16string FormatG(double value, int precision = 6);
 
+// "%g" when that reads back (ParseLeadingDouble) as the very same double, else the fewest more
+// digits that do ("%.7g" … "%.17g"): 1.5 gives "1.5", 1.023456 gives "1.023456", 0.1 + 0.2 gives
+// "0.30000000000000004". A value nothing reads back as (NaN, infinity) gets "%.17g".
+std::u16string FormatGRoundTrip(double value);
+
 // strftime of the numeric fields (%d %m %y %Y %H %M %S, %% ) of a time in local time.
 std::u16string FormatLocalTime(std::int64_t secondsSince1970, std::u16string_view format);
 

@@ -5,12 +5,18 @@
 
 #include <cstdlib>
 
+#include "platform/FileError.h"
 #include "platform/Format.h"
-#include "report/PendingFile.h"
+#include "platform/ReplaceFile.h"
 
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& failure) {
-  PendingFile file;
-  return file.Write(target, bytes, failure) && file.Commit(failure);
+  try {
+    platform::ReplaceFile(target, bytes, platform::ReplaceTarget::kExistingOrNew);
+    return true;
+  } catch (const platform::FileError& e) {
+    failure = e.what();
+    return false;
+  }
 }
 
 std::optional<std::filesystem::path> TemporaryReportPath() {

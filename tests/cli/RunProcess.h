@@ -15,13 +15,15 @@ struct ProcessResult {
   std::string err;
 };
 
+// `standardOutput`, when given, is the descriptor the program writes its standard output to
+// (a full device, a pipe nobody reads) instead of one collected into `out`.
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                                const std::vector<std::string>& environment = {}) {
+                                const std::vector<std::string>& environment = {}, int standardOutput = -1) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(out[1], 1);
+    dup2(standardOutput >= 0 ? standardOutput : out[1], 1);
     dup2(err[1], 2);
     for (const std::string& assignment : environment) putenv(const_cast<char*>(assignment.c_str()));
     std::vector<char*> argv{const_cast<char*>(program.c_str())};

@@ -3,6 +3,11 @@
 #include "FileBytes.h"
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -254,6 +259,82 @@ TEST_F(ZelvatReportTest, FailuresWriteNothing) {
   EXPECT_FALSE(fs::exists(out / "new.txt"));
   EXPECT_EQ(ReadFile(xmlFile), "old");
   EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 4);  // no temporary files
+}
+
+// Status 1 means that no output file was created or changed, also when the failure comes after
+// some files already took their places: an output that is a folder, a standard output that
+// takes nothing (a full device, a reader that went away).
+TEST_F(ZelvatReportTest, AFailureAfterFilesWereInPlaceTakesThemAllBack) {
+  const fs::path xmlFile = out / "report.xml", html = out / "report.html", text = out / "messages.txt";
+  fs::create_directory(out / "folder");
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  int unread[2];
+  ASSERT_EQ(::pipe2(unread, O_CLOEXEC), 0);
+  ::close(unread[0]);
+  const std::string tmpl = ProductTemplate().string();
+  struct Case {
+    const char* what;
+    std::vector<std::string> outputs;
+    int standardOutput;
+  };
+  const Case cases[] = {
+      {"html into a folder",
+       {"--xml", xmlFile.string(), "--messages", text.string(), "--html", (out / "folder").string(), "--template", tmpl},
+       -1},
+      {"standard output full", {"--xml", xmlFile.string(), "--html", html.string(), "--template", tmpl, "--messages", "-"},
+       full},
+      {"standard output unread",
+       {"--messages", text.string(), "--html", html.string(), "--template", tmpl, "--xml", "-"},
+       unread[1]},
+  };
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  const fs::path files[] = {xmlFile, html, text};
+  auto identity = [](const fs::path& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> arguments = Base("1,2");
+    arguments.insert(arguments.end(), c.outputs.begin(), c.outputs.end());
+    auto run = [&] {
+      return RunProcess(ZELVAT_REPORT_EXE, arguments,
+                        {"TARVEL_PUBLIC_DOCUMENTS=" + (data->path() / "public").string(),
+                         "XDG_CONFIG_HOME=" + (data->path() / "config").string()},
+                        c.standardOutput);
+    };
+
+    // No outputs before: none after.
+    for (const fs::path& file : files) fs::remove(file);
+    ExpectOneLineFailure(run());
+    for (const fs::path& file : files) EXPECT_FALSE(fs::exists(file)) << file;
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 1);
+
+    // Old outputs: each of them back in its place, the very same file.
+    std::vector<ino_t> before;
+    for (const fs::path& file : files) {
+      WriteFile(file, "old " + file.filename().string());
+      fs::last_write_time(file, old);
+      before.push_back(identity(file));
+    }
+    ExpectOneLineFailure(run());
+    for (size_t i = 0; i < std::size(files); ++i) {
+      EXPECT_EQ(ReadFile(files[i]), "old " + files[i].filename().string());
+      EXPECT_EQ(fs::last_write_time(files[i]), old) << files[i];
+      EXPECT_EQ(identity(files[i]), before[i]) << files[i];
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 4);
+  }
+  ::close(full);
+  ::close(unread[1]);
+
+  // The same outputs where they can go replace every old file and leave nothing else behind.
+  ProcessResult r = Run({"--db", sample->db.string(), "--ids", "1,2", "--xml", xmlFile.string(), "--html",
+                         html.string(), "--template", tmpl, "--messages", text.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const fs::path& file : files) EXPECT_NE(ReadFile(file), "old " + file.filename().string());
+  EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 4);
 }
 
 }  // namespace

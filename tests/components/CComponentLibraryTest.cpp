@@ -1,8 +1,13 @@
 // The component library: loading a base file, saving it back, and finding components by name.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "BaseFixture.h"
@@ -143,20 +148,118 @@ TEST_F(LibraryTest, ALibraryNeverLoadedIsNotSaved) {
   EXPECT_EQ(GetBytes(file), BaseHeader() + "A;;1;;;;;;;;;\r\n");
 }
 
-TEST_F(LibraryTest, SaveFormatsAndRoundsToSixSignificantDigits) {
+// Into another file, so that the records are written: each real as "%g" when that is exact,
+// else with the digits it needs; integers, group texts and "-0" as they were.
+TEST_F(LibraryTest, SaveWritesEachRealWithTheDigitsItNeeds) {
   fs::path file = Base("b.csv",
                        "Пропан;Propane;3;парафины;300;1.0268;0.5950;-42.1;44.097;112.5;97.1;1290\r\n"
                        "X;;C7;Нечто;1234567.89;0.00001234;1e-4;-0;123456789;1,5;3.14159265;0.1\r\n");
   ASSERT_TRUE(library.LoadBase(file));
-  library.SaveBase(file);
-  EXPECT_EQ(GetBytes(file), BaseHeader() + Cp1251("Пропан;Propane;3;парафины;300;1.0268;0.595;-42.1;44.097;112.5;97.1;1290\r\n"
-                                                  "X;;0;Нечто;1.23457e+06;1.234e-05;0.0001;-0;1.23457e+08;1;3.14159;0.1\r\n"));
-  // What was saved loads and saves again to the same bytes.
-  const std::string once = GetBytes(file);
+  fs::path copy = dir / "copy.csv";
+  fs::copy_file(file, copy);
+  library.SaveBase(copy);
+  EXPECT_EQ(GetBytes(copy), BaseHeader() + Cp1251("Пропан;Propane;3;парафины;300;1.0268;0.595;-42.1;44.097;112.5;97.1;1290\r\n"
+                                                  "X;;0;Нечто;1234567.89;1.234e-05;0.0001;-0;123456789;1;3.14159265;0.1\r\n"));
+  // What was saved loads to the same records and saves again to the same bytes.
+  const std::string once = GetBytes(copy);
   CComponentLibrary again;
-  ASSERT_TRUE(again.LoadBase(file));
-  again.SaveBase(file);
-  EXPECT_EQ(GetBytes(file), once);
+  ASSERT_TRUE(again.LoadBase(copy));
+  for (size_t k = 0; k < library.m_components.size(); ++k) {
+    const Component& a = library.m_components[k];
+    const Component& b = again.m_components[k];
+    EXPECT_EQ(std::tie(a.index, a.responseFactor, a.density, a.boilingPoint, a.molarMass, a.octaneResearch,
+                       a.octaneMotor, a.vapourPressure),
+              std::tie(b.index, b.responseFactor, b.density, b.boilingPoint, b.molarMass, b.octaneResearch,
+                       b.octaneMotor, b.vapourPressure));
+  }
+  fs::path third = dir / "third.csv";
+  fs::copy_file(file, third);
+  again.SaveBase(third);
+  EXPECT_EQ(GetBytes(third), once);
+}
+
+// A real typed with more than six significant digits keeps every one of them through any number
+// of saves and loads, and so does any double, down to the last bit.
+TEST_F(LibraryTest, SavesLoseNoPrecision) {
+  fs::path file = Base("b.csv", "A;;1;;0;0;0;0;0;0;0;0\r\n");
+  ASSERT_TRUE(library.LoadBase(file));
+  const double values[] = {1.023456,      0.1 + 0.2,         std::nextafter(1.0, 2.0), 1.0 / 3, -123456.7,
+                           1234567,       6.02214076e23,     1e-300,                   5e-324,  2.2250738585072014e-308,
+                           -0.0,          0.500512345,       1e21,                     1.7976931348623157e308};
+  for (double value : values) {
+    SCOPED_TRACE(value);
+    Component& c = library.m_components[0];
+    c.index = c.responseFactor = c.density = c.boilingPoint = value;
+    c.molarMass = c.octaneResearch = c.octaneMotor = c.vapourPressure = -value;
+    library.SaveBase(file);
+    for (int reload = 0; reload < 2; ++reload) {
+      CComponentLibrary read;
+      ASSERT_TRUE(read.LoadBase(file));
+      const Component& r = read.m_components[0];
+      for (double got : {r.index, r.responseFactor, r.density, r.boilingPoint})
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(value));
+      for (double got : {r.molarMass, r.octaneResearch, r.octaneMotor, r.vapourPressure})
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(-value));
+      read.m_components[0].name = u"B";  // changed, so that the next save writes
+      read.SaveBase(file);
+      read.m_components[0].name = u"A";
+      read.SaveBase(file);
+    }
+  }
+  // The value a user typed, as the editor's grid shows it with "%g".
+  library.m_components[0].responseFactor = 1.023456;
+  library.SaveBase(file);
+  EXPECT_NE(GetBytes(file).find(";1.023456;"), std::string::npos);
+}
+
+// Records that match the file they were read from or last written to are not written again:
+// a laboratory's controlled file keeps its bytes and its modification time. Texts the loader
+// reads to the very numbers in the records ("300.0", "1.02680") stay as they were.
+TEST_F(LibraryTest, AnUnchangedLibraryLeavesItsFileUntouched) {
+  const std::string lines = "Пропан;Propane;3;ПАРАФИНЫ;300.0;1.02680;0.500512345;-42.1;44.097;112.5;97.1;1290\r\n"
+                            "Бутан;;4;Парафины;400;1.023456;0.6;-0.5;58.12;94;89.6;356\r\n";
+  fs::path file = Base("b.csv", lines);
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  auto age = [&] { fs::last_write_time(file, old); };
+  auto untouched = [&] { return GetBytes(file) == BaseHeader() + Cp1251(lines) && fs::last_write_time(file) == old; };
+  age();
+  ASSERT_TRUE(library.LoadBase(file));
+  library.SaveBase(file);
+  EXPECT_TRUE(untouched());
+
+  // The editor renumbers the records and says they changed; the file holds no id.
+  for (Component& c : library.m_components) c.id += 10;
+  library.Changed();
+  library.SaveBase(file);
+  EXPECT_TRUE(untouched());
+  // The same file under another name of it.
+  fs::create_symlink(file, dir / "link.csv");
+  library.SaveBase(dir / "link.csv");
+  library.SaveBase(dir / "." / "b.csv");
+  EXPECT_TRUE(untouched());
+  EXPECT_TRUE(fs::is_symlink(dir / "link.csv"));
+
+  // A change is written, with every other value as precise as it was read.
+  library.m_components[1].extraName = u"Butane";
+  library.SaveBase(file);
+  EXPECT_EQ(GetBytes(file),
+            BaseHeader() + Cp1251("Пропан;Propane;3;ПАРАФИНЫ;300;1.0268;0.500512345;-42.1;44.097;112.5;97.1;1290\r\n"
+                                  "Бутан;Butane;4;Парафины;400;1.023456;0.6;-0.5;58.12;94;89.6;356\r\n"));
+  // What was last written is not written again.
+  const std::string written = GetBytes(file);
+  age();
+  library.SaveBase(file);
+  EXPECT_EQ(GetBytes(file), written);
+  EXPECT_EQ(fs::last_write_time(file), old);
+  // Any field the file holds counts as a change.
+  library.m_components[0].vapourPressure = std::nextafter(1290.0, 2000.0);
+  library.SaveBase(file);
+  EXPECT_NE(fs::last_write_time(file), old);
+  EXPECT_NE(GetBytes(file).find(";1290.0000000000002\r\n"), std::string::npos);
+  // A file the library holds the records of, but that has gone, is still an error to write.
+  fs::remove(file);
+  EXPECT_THROW(library.SaveBase(file), platform::FileError);
+  EXPECT_FALSE(fs::exists(file));
 }
 
 TEST_F(LibraryTest, FileGrowsAndShrinksWithTheRecords) {

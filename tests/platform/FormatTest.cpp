@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <clocale>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <random>
 
 #include "platform/Format.h"
+#include "platform/Numbers.h"
+#include "platform/Text.h"
 
 using platform::Format;
 using platform::FormatG;
@@ -66,4 +72,45 @@ TEST(Format, LocalTime) {
   EXPECT_EQ(d.year, 2021);
   EXPECT_EQ(d.month, 3);
   EXPECT_EQ(d.day, 5);
+}
+
+// The base file's reals: "%g" whenever that is exact, so a value of six significant digits or
+// fewer is written as it always was, else the fewest digits that read back to the same double.
+TEST(Format, RoundTripIsGWhenExactElseTheFewestDigitsThatAre) {
+  struct Case {
+    double value;
+    const char16_t* expected;
+  } cases[] = {
+      {0.0, u"0"},           {-0.0, u"-0"},           {1.5, u"1.5"},
+      {0.0001, u"0.0001"},   {1e-5, u"1e-05"},        {123456, u"123456"},
+      {1.02346, u"1.02346"}, {1.023456, u"1.023456"}, {1234567, u"1234567"},
+      {0.1 + 0.2, u"0.30000000000000004"},           {1.0 / 3, u"0.3333333333333333"},
+      {6.02214076e23, u"6.02214076e+23"},            {5e-324, u"4.94066e-324"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(platform::FormatGRoundTrip(c.value), c.expected) << c.value;
+
+  // Any finite double, as bits: read back exactly, "%g" itself when that is exact, and no
+  // shorter precision would do.
+  std::mt19937_64 random(20240305);
+  std::uniform_real_distribution<double> typed(-2000.0, 2000.0);
+  std::uniform_int_distribution<int> decimals(0, 9);
+  for (int i = 0; i < 20000; ++i) {
+    double value = std::bit_cast<double>(random());
+    if (i % 2) {  // as a laboratory types values: a few decimals
+      const double scale = std::pow(10.0, decimals(random));
+      value = std::round(typed(random) * scale) / scale;
+    }
+    if (!std::isfinite(value)) continue;
+    const std::u16string text = platform::FormatGRoundTrip(value);
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(platform::ParseLeadingDouble(text)), std::bit_cast<std::uint64_t>(value))
+        << platform::ToUtf8(text);
+    const std::u16string g = FormatG(value);
+    if (platform::ParseLeadingDouble(g) == value) {
+      ASSERT_EQ(text, g);
+    } else {
+      int digits = 7;
+      while (FormatG(value, digits) != text) ++digits;
+      ASSERT_NE(platform::ParseLeadingDouble(FormatG(value, digits - 1)), value) << platform::ToUtf8(text);
+    }
+  }
 }

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QTest>
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -252,10 +254,15 @@ TEST_F(ComponentEditorInMainWindow, OkAppliesRecalculatesAndWritesTheBase) {
   EXPECT_TRUE(messageTexts.empty());
 }
 
-TEST_F(ComponentEditorInMainWindow, CancelKeepsTheLibraryButRewritesTheFile) {
+// Cancel changes no record, so the laboratory's file keeps its bytes (digits beyond the sixth
+// and all) and its date.
+TEST_F(ComponentEditorInMainWindow, CancelKeepsTheLibraryAndLeavesTheFileUntouched) {
   TheModuleObjects().library = CComponentLibrary();
   const std::filesystem::path gost = BaseFile("GASOLINE-GOST.csv");
   WriteBase(gost, {kHeader, u"Пропан;Propane;3;Парафины;300.0;1.02680;0.500512345;-42.1;44.097;112.5;97.1;1290"});
+  const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
+  std::filesystem::last_write_time(gost, old);
+  const std::string before = ReadFile(gost);
   OpenMainWindow();
   AnswerModal([](QDialog& d) {
     auto* grid = Control<CGridCtrl>(&d, CComponents::kIdGrid);
@@ -265,9 +272,19 @@ TEST_F(ComponentEditorInMainWindow, CancelKeepsTheLibraryButRewritesTheFile) {
   });
   Click(Window(), CDlgMain::kIdComponents);
   EXPECT_EQ(TheModuleObjects().library.m_components.at(0).name, u"Пропан");
+  EXPECT_EQ(ReadFile(gost), before);
+  EXPECT_EQ(std::filesystem::last_write_time(gost), old);
+
+  // OK with an edit writes it, and the reals keep their digits.
+  AnswerModal([](QDialog& d) {
+    Edit(Control<CGridCtrl>(&d, CComponents::kIdGrid), 0, 2, QStringLiteral("Propane (R-290)"));
+    Click(&d, platform::kIdOk);
+  });
+  Click(Window(), CDlgMain::kIdComponents);
   std::string expected;
-  ASSERT_TRUE(platform::ToCp1251(kHeader + u"\r\nПропан;Propane;3;Парафины;300;1.0268;0.500512;-42.1;44.097;112.5;97.1;1290\r\n",
-                                 expected));
+  ASSERT_TRUE(platform::ToCp1251(
+      kHeader + u"\r\nПропан;Propane (R-290);3;Парафины;300;1.0268;0.500512345;-42.1;44.097;112.5;97.1;1290\r\n",
+      expected));
   EXPECT_EQ(ReadFile(gost), expected);
 }
 

@@ -271,6 +271,8 @@ TEST_F(MainWindow, SwitchingBasesWritesTheOldFileAndLoadsTheNewOne) {
   OpenMainWindow();
   Add({1, 2});
   ASSERT_FALSE(Objects().results.m_summaries.empty());  // Russian peak names in the GOST base
+  // A record changed in memory since the GOST file was read: the switch writes it there.
+  Objects().library.m_components.front().extraName += u" (changed)";
 
   AnswerModal([](QDialog& d) {
     EXPECT_TRUE(Control<QRadioButton>(&d, CSettings::kIdGost)->isChecked());
@@ -287,12 +289,14 @@ TEST_F(MainWindow, SwitchingBasesWritesTheOldFileAndLoadsTheNewOne) {
   EXPECT_EQ(Objects().library.m_components.front().name, u"Propene");
   EXPECT_TRUE(Objects().results.m_summaries.empty());  // recalculated: no Russian name is in it
 
+  // The ASTM records as read: their file keeps its date.
   ResetTimes();
   ChooseBase(CSettings::kIdGost);
   EXPECT_FALSE(Written("GASOLINE-GOST.csv"));
-  EXPECT_TRUE(Written("GASOLINE-ASTM.csv"));
+  EXPECT_FALSE(Written("GASOLINE-ASTM.csv"));
   EXPECT_EQ(host.profile[kBaseKey], 0);
   EXPECT_EQ(Objects().library.m_components.size(), 182u);
+  EXPECT_TRUE(Objects().library.m_components.front().extraName.ends_with(u" (changed)"));
   EXPECT_FALSE(Objects().results.m_summaries.empty());
 
   // The base in use again, or Cancel: nothing written, loaded or recalculated.

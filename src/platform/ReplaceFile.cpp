@@ -1,0 +1,197 @@
+#include "platform/ReplaceFile.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+
+#include "platform/FileError.h"
+
+namespace platform {
+namespace {
+
+// Closes a descriptor on every path out of a function.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : m_fd(fd) {}
+  ~FileDescriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  int Get() const { return m_fd; }
+  // Closes now, reporting the result: a failed close can mean the data never reached the disk.
+  int Close() {
+    int r = ::close(m_fd);
+    m_fd = -1;
+    return r;
+  }
+
+ private:
+  int m_fd;
+};
+
+// The permissions a newly created file gets: 0666 less the process's umask, read without
+// changing it (umask() would, for a moment, for the whole host process).
+mode_t NewFileMode() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("Umask:", 0) == 0) {
+      unsigned long mask = std::strtoul(line.c_str() + 6, nullptr, 8);
+      return static_cast<mode_t>(0666 & ~mask);
+    }
+  }
+  return 0644;
+}
+
+// False with errno set when a write fails (a full disk, a file size limit).
+bool WriteAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+std::filesystem::path FolderOf(const std::filesystem::path& file) {
+  std::filesystem::path folder = file.parent_path();
+  return folder.empty() ? std::filesystem::path(".") : folder;
+}
+
+// A rename reaches the disk with the folder's entry; a folder that cannot be opened for this
+// (no read right) still holds the rename, only its timing is the file system's.
+void SyncFolder(const std::filesystem::path& file) {
+  FileDescriptor folder(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (folder.Get() >= 0) ::fsync(folder.Get());
+}
+
+// The name of the temporary file: hidden, beside the target, and short enough for the folder
+// even when the target's own name is near the system's limit.
+std::string TemporaryPattern(const std::filesystem::path& target) {
+  std::string name = target.filename().string();
+  if (name.size() > 200) name.resize(200);
+  return (FolderOf(target) / ("." + name + ".XXXXXX")).string();
+}
+
+}  // namespace
+
+FileReplacement::FileReplacement(const std::filesystem::path& target, std::string_view bytes, ReplaceTarget kind)
+    : m_given(target), m_target(target) {
+  if (!target.has_filename()) throw FileError(target, "not a file name");
+  struct stat st {};
+  const bool exists = ::stat(target.c_str(), &st) == 0;
+  if (!exists && (errno != ENOENT || kind == ReplaceTarget::kExisting)) throw FileError::FromErrno(target);
+  if (exists) {
+    if (S_ISDIR(st.st_mode)) throw FileError::FromErrno(target, EISDIR);
+    if (!S_ISREG(st.st_mode)) throw FileError(target, "not a regular file");
+    // A file the user may not write stays as it is, as writing it in place would leave it.
+    FileDescriptor writable(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (writable.Get() < 0) throw FileError::FromErrno(target);
+    std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free);
+    if (!real) throw FileError::FromErrno(target);
+    m_target = real.get();
+  }
+
+  std::string temporary = TemporaryPattern(m_target);
+  FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+  if (out.Get() < 0) throw FileError::FromErrno(target);
+  // Giving the file to its old owner needs rights only root has; the owner writing it needs none,
+  // so a refusal is no failure.
+  if (exists && ::fchown(out.Get(), st.st_uid, st.st_gid) != 0) errno = 0;
+  // An existing file keeps its permissions (mkostemp gives 0600); a new one gets the usual ones.
+  bool ok = ::fchmod(out.Get(), exists ? (st.st_mode & 07777) : NewFileMode()) == 0 && WriteAll(out.Get(), bytes) &&
+       ::fsync(out.Get()) == 0;
+  int error = errno;
+  if (out.Close() != 0 && ok) {
+    ok = false;
+    error = errno;
+  }
+  if (!ok) {
+    ::unlink(temporary.c_str());
+    throw FileError::FromErrno(target, error);
+  }
+  m_temporary = std::move(temporary);
+}
+
+FileReplacement::~FileReplacement() {
+  if (m_state == State::kStaged && !m_temporary.empty()) ::unlink(m_temporary.c_str());
+  if (m_state == State::kCommitted) Undo();
+}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : m_given(std::move(other.m_given)),
+      m_target(std::move(other.m_target)),
+      m_temporary(std::move(other.m_temporary)),
+      m_kept(std::move(other.m_kept)),
+      m_keptByRename(other.m_keptByRename),
+      m_state(other.m_state) {
+  other.m_temporary.clear();
+  other.m_kept.clear();
+  other.m_state = State::kDone;
+}
+
+void FileReplacement::Commit() {
+  if (m_state != State::kStaged || m_temporary.empty()) throw FileError(m_given, "nothing to write");
+  struct stat st {};
+  if (::lstat(m_target.c_str(), &st) == 0) {
+    // The old file gets a second name first, so that it can come back whatever happens next. The
+    // temporary file's name is this process's own, so the second name derived from it is free.
+    std::string kept = m_temporary + ".old";
+    if (::link(m_target.c_str(), kept.c_str()) != 0) {
+      // A file system without hard links: the old file moves aside, never over another file.
+      if (errno == EEXIST || ::renameat2(AT_FDCWD, m_target.c_str(), AT_FDCWD, kept.c_str(), RENAME_NOREPLACE) != 0)
+        throw FileError::FromErrno(m_given);
+      m_keptByRename = true;
+    }
+    m_kept = std::move(kept);
+  }
+  if (::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    const int error = errno;
+    if (m_keptByRename)
+      ::rename(m_kept.c_str(), m_target.c_str());
+    else if (!m_kept.empty())
+      ::unlink(m_kept.c_str());
+    m_kept.clear();
+    m_keptByRename = false;
+    throw FileError::FromErrno(m_given, error);
+  }
+  m_temporary.clear();
+  m_state = State::kCommitted;
+  SyncFolder(m_target);
+}
+
+void FileReplacement::Undo() noexcept {
+  if (m_state != State::kCommitted) return;
+  if (!m_kept.empty())
+    ::rename(m_kept.c_str(), m_target.c_str());
+  else
+    ::unlink(m_target.c_str());
+  m_kept.clear();
+  m_state = State::kDone;
+  SyncFolder(m_target);
+}
+
+void FileReplacement::Finish() noexcept {
+  if (m_state != State::kCommitted) return;
+  if (!m_kept.empty()) ::unlink(m_kept.c_str());
+  m_kept.clear();
+  m_state = State::kDone;
+}
+
+void ReplaceFile(const std::filesystem::path& target, std::string_view bytes, ReplaceTarget kind) {
+  FileReplacement replacement(target, bytes, kind);
+  replacement.Commit();
+  replacement.Finish();
+}
+
+}  // namespace platform
