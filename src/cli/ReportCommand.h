@@ -48,8 +48,8 @@ struct ReportCommand {
 // Throws UsageError naming the first problem.
 ReportCommand ParseReportCommand(const std::vector<std::string>& arguments);
 
-// Runs a parsed command. 0 on success; 1, with one line on `err` and no output file written,
-// on any failure.
+// Runs a parsed command. 0 on success; 1, with one line on `err` and no output file created or
+// changed, on any failure (standard output failing after the files were in place included).
 int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostream& err);
 
 // The whole command: parse, run, usage text and exit status 2 on a usage error.
