@@ -1,0 +1,529 @@
+#include "host/import/PeakIntegrator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+// How the peaks are found. The signal is cut at non-finite samples into segments; in each, a
+// lightly smoothed copy is followed up and down with a hysteresis of a few noise deviations,
+// which gives alternating valleys and apexes that noise alone does not produce. From each apex
+// the smoothed slope is followed outward until it levels out (or the valley is reached): where
+// two neighbours' flanks meet at a valley with no level stretch between them they are fused and
+// split by a perpendicular drop there; a straight baseline runs under each peak or cluster,
+// broken at any valley that lies below it. Areas are summed from the raw samples (trapezoids),
+// apex time and height come from a small least-squares parabola through the raw top samples.
+// Every pass walks the samples a bounded number of times: linear in the signal's length.
+
+namespace {
+
+// Smoothed-noise deviations a local maximum must rise above both its valleys to be a candidate.
+constexpr double kSwingSigmas = 6.0;
+// Default minimum height, in deviations of the smoothed noise.
+constexpr double kMinHeightSigmas = 10.0;
+// A flank has levelled out when its slope is below this many deviations of the slope's noise…
+constexpr double kFlatSlopeSigmas = 3.0;
+// …or below this share of the flank's steepest slope, whichever is larger.
+constexpr double kFlatSlopeFraction = 0.002;
+// A valley is taken onto the baseline when it lies this many smoothed-noise deviations below
+// the cluster's straight baseline.
+constexpr double kBelowBaselineSigmas = 4.0;
+// Width estimation: only peaks this far above the noise of a 5-point average are measured.
+constexpr double kWidthPeakSigmas = 30.0;
+// Width at half height, in samples, when the signal has no peak to measure it on.
+constexpr double kFallbackWidthSamples = 12.0;
+// The widest typical peak (seconds at half height) an estimate may give: broader humps on a
+// capillary run are baseline wander, and must not set the scale when there is nothing else.
+constexpr double kWidestEstimateSeconds = 20.0;
+// A hump wider at half height than this many typical widths is baseline wander, not a peak.
+constexpr double kWidestPeakFactor = 10.0;
+
+struct Segment {
+  std::size_t begin = 0;
+  std::size_t end = 0;  // one past the last finite sample
+};
+
+// Runs of finite samples long enough to hold a peak.
+std::vector<Segment> FiniteSegments(std::span<const double> y) {
+  constexpr std::size_t kShortest = 5;
+  std::vector<Segment> segments;
+  std::size_t i = 0;
+  while (i < y.size()) {
+    while (i < y.size() && !std::isfinite(y[i])) ++i;
+    std::size_t begin = i;
+    while (i < y.size() && std::isfinite(y[i])) ++i;
+    if (i - begin >= kShortest) segments.push_back({begin, i});
+  }
+  return segments;
+}
+
+double Median(std::vector<double>& values) {
+  if (values.empty()) return 0.0;
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  std::nth_element(values.begin(), middle, values.end());
+  return *middle;
+}
+
+// The deviation of the detector noise: median absolute deviation of the first differences,
+// which peaks (smooth over many samples) hardly touch. Integer counts make most differences
+// exactly zero: then the root mean square of all but the largest tenth of the differences
+// stands in. A tiny share of the signal's range keeps every threshold above zero.
+double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segments) {
+  std::vector<double> diffs;
+  double lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
+  for (const Segment& s : segments)
+    for (std::size_t i = s.begin; i < s.end; ++i) {
+      lowest = std::min(lowest, y[i]);
+      highest = std::max(highest, y[i]);
+      if (i > s.begin && std::isfinite(y[i] - y[i - 1])) diffs.push_back(y[i] - y[i - 1]);
+    }
+  const double floor = std::max(1e-12 * (highest / 2 - lowest / 2), std::numeric_limits<double>::min());
+  if (diffs.empty()) return floor;
+  const double center = Median(diffs);
+  for (double& d : diffs) d = std::abs(d - center);
+  double sigma = 1.482602218505602 * Median(diffs) / std::numbers::sqrt2;
+  if (!(sigma > 0.0)) {
+    auto tenth = diffs.begin() + static_cast<std::ptrdiff_t>(diffs.size() * 9 / 10);
+    std::nth_element(diffs.begin(), tenth, diffs.end());
+    double limit = *tenth;
+    if (!(limit > 0.0)) {
+      limit = std::numeric_limits<double>::max();
+      for (double d : diffs)
+        if (d > 0.0) limit = std::min(limit, d);
+    }
+    double sum = 0.0;
+    std::size_t count = 0;
+    for (double d : diffs)
+      if (d <= limit) {
+        sum += d / limit * (d / limit);
+        ++count;
+      }
+    sigma = limit * std::sqrt(sum / static_cast<double>(std::max<std::size_t>(count, 1))) / std::numbers::sqrt2;
+  }
+  return std::isfinite(sigma) ? std::max(sigma, floor) : floor;
+}
+
+// Centred moving average over 2·half+1 samples, over fewer at the ends.
+void BoxSmooth(std::span<const double> in, std::size_t half, std::vector<double>& out) {
+  const std::size_t n = in.size();
+  out.resize(n);
+  double sum = 0.0;
+  std::size_t lo = 0, hi = 0;  // the window is [lo, hi)
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t want = std::min(n, i + half + 1); hi < want; ++hi) sum += in[hi];
+    for (; lo + half < i; ++lo) sum -= in[lo];
+    out[i] = sum / static_cast<double>(hi - lo);
+  }
+}
+
+// Central differences, one-sided at the ends.
+void Derivative(const std::vector<double>& s, std::vector<double>& d) {
+  const std::size_t n = s.size();
+  d.assign(n, 0.0);
+  if (n < 2) return;
+  d[0] = s[1] - s[0];
+  d[n - 1] = s[n - 1] - s[n - 2];
+  for (std::size_t i = 1; i + 1 < n; ++i) d[i] = (s[i + 1] - s[i - 1]) / 2.0;
+}
+
+// The factors by which two passes of the moving average reduce white noise in the signal and
+// in its central difference.
+struct NoiseGain {
+  double signal = 1.0;
+  double slope = 1.0;
+};
+
+NoiseGain SmoothingGain(std::size_t half) {
+  // Two passes of a W-sample average are a triangle: weight (W − |j|) / W² at offset j.
+  const double width = static_cast<double>(2 * half + 1);
+  auto weight = [&](double j) { return std::max(0.0, width - std::abs(j)) / (width * width); };
+  NoiseGain gain{0.0, 0.0};
+  const double reach = width;  // one beyond the triangle on each side, for the difference
+  for (double j = -reach; j <= reach; j += 1.0) {
+    gain.signal += weight(j) * weight(j);
+    const double slope = (weight(j - 1.0) - weight(j + 1.0)) / 2.0;
+    gain.slope += slope * slope;
+  }
+  return {std::sqrt(gain.signal), std::sqrt(gain.slope)};
+}
+
+// Alternating valleys and apexes of `s`, each swing at least `swing`: valleys[i] < apexes[i] <
+// valleys[i + 1]. A fall at the very start (a peak cut off by the run's start) is skipped.
+struct Extremes {
+  std::vector<std::size_t> apexes;
+  std::vector<std::size_t> valleys;
+};
+
+Extremes Zigzag(const std::vector<double>& s, double swing) {
+  enum class Mode { Unknown, Rising, Falling };
+  Extremes e;
+  Mode mode = Mode::Unknown;
+  std::size_t lo = 0, hi = 0;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    const double v = s[i];
+    if (mode == Mode::Unknown) {
+      if (v < s[lo]) lo = i;
+      if (v > s[hi]) hi = i;
+      if (v - s[lo] >= swing) {
+        e.valleys.push_back(lo);
+        mode = Mode::Rising;
+        hi = i;
+      } else if (s[hi] - v >= swing) {
+        mode = Mode::Falling;
+        lo = i;
+      }
+    } else if (mode == Mode::Rising) {
+      if (v > s[hi]) {
+        hi = i;
+      } else if (s[hi] - v >= swing) {
+        e.apexes.push_back(hi);
+        mode = Mode::Falling;
+        lo = i;
+      }
+    } else {
+      if (v < s[lo]) {
+        lo = i;
+      } else if (v - s[lo] >= swing) {
+        e.valleys.push_back(lo);
+        mode = Mode::Rising;
+        hi = i;
+      }
+    }
+  }
+  if (mode == Mode::Falling && !e.apexes.empty() && e.valleys.size() == e.apexes.size()) e.valleys.push_back(lo);
+  return e;
+}
+
+// Where `y` crosses `level` between samples i and i + step (fractional index).
+double Crossing(const std::vector<double>& y, std::size_t i, std::ptrdiff_t step, double level) {
+  const double a = y[i], b = y[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + step)];
+  const double t = a != b ? (a - level) / (a - b) : 0.0;
+  return static_cast<double>(i) + static_cast<double>(step) * std::clamp(t, 0.0, 1.0);
+}
+
+// Width at half height of one apex measured between its valleys; negative when a valley comes
+// first (the peak is fused too closely to measure).
+double HalfHeightWidth(const std::vector<double>& s, std::size_t left, std::size_t apex, std::size_t right) {
+  const double half = (s[apex] + std::max(s[left], s[right])) / 2.0;
+  std::size_t i = apex, j = apex;
+  while (i > left && s[i - 1] > half) --i;
+  while (j < right && s[j + 1] > half) ++j;
+  if (i == left || j == right) return -1.0;
+  return Crossing(s, j, 1, half) - Crossing(s, i, -1, half);
+}
+
+// The typical width at half height, in samples, of the clearly visible peaks: the lower
+// quartile, so that the narrow early peaks of a temperature-programmed run are not smoothed
+// into each other.
+double EstimateWidth(std::span<const double> y, const std::vector<Segment>& segments, double noise) {
+  constexpr std::size_t kHalf = 2;
+  const double swing = kWidthPeakSigmas * noise / std::sqrt(2.0 * kHalf + 1.0);
+  std::vector<double> widths, s;
+  for (const Segment& seg : segments) {
+    BoxSmooth(y.subspan(seg.begin, seg.end - seg.begin), kHalf, s);
+    Extremes e = Zigzag(s, swing);
+    for (std::size_t k = 0; k < e.apexes.size(); ++k) {
+      double width = HalfHeightWidth(s, e.valleys[k], e.apexes[k], e.valleys[k + 1]);
+      if (width > 0.0) widths.push_back(width);
+    }
+  }
+  if (widths.empty()) return kFallbackWidthSamples;
+  auto quartile = widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 4);
+  std::nth_element(widths.begin(), quartile, widths.end());
+  return *quartile;
+}
+
+// Everything the segments share.
+struct Settings {
+  std::size_t half = 0;       // of the moving average, applied twice
+  double signalNoise = 0.0;   // deviation of the smoothed signal's noise
+  double slopeNoise = 0.0;    // deviation of its slope's noise
+  std::size_t flankHalf = 0;  // of the heavier average whose slope tells where flanks end
+  double flankSlopeNoise = 0.0;  // deviation of that slope's noise
+  std::size_t shoulderReach = 1;  // samples
+  double minHeight = 0.0;
+  double minArea = 0.0;       // signal units × samples
+  std::size_t fuseGap = 2;    // flanks closer than this (samples) at a valley are fused
+  double maxWidth = 0.0;      // samples at half height
+};
+
+// The smoothed signal's slope, and a slope from a heavier average that tells better, away from
+// the apex, where a long tail has run out into the noise.
+struct Slopes {
+  std::vector<double> light;
+  std::vector<double> heavy;
+};
+
+// Where the flank from `apex` towards `valley` levels out: the first sample past its steepest
+// point whose slope falls below the threshold, or the valley itself. A shoulder levels out and
+// then falls on steeply within a typical width: the flank goes on over it. From there the flank
+// goes on while the heavier average still falls.
+std::size_t FlankEnd(const Slopes& d, std::size_t apex, std::size_t valley, const Settings& cfg) {
+  const std::ptrdiff_t step = valley > apex ? 1 : -1;
+  auto next = [step](std::size_t i) { return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + step); };
+  const double sign = -static_cast<double>(step);  // the flank falls away from the apex
+  double steepest = 0.0;
+  std::size_t i = apex;
+  for (std::size_t k = apex; k != valley; k = next(k))
+    if (sign * d.light[k] > steepest) {
+      steepest = sign * d.light[k];
+      i = k;
+    }
+  const double flat = std::max(kFlatSlopeSigmas * cfg.slopeNoise, kFlatSlopeFraction * steepest);
+  for (;;) {
+    while (i != valley && sign * d.light[i] > flat) i = next(i);
+    if (i == valley) return valley;
+    std::size_t k = i;
+    for (std::size_t n = 0; n < cfg.shoulderReach && k != valley && sign * d.light[k] <= 2.0 * flat; ++n) k = next(k);
+    if (k == valley || sign * d.light[k] <= 2.0 * flat) break;
+    i = k;
+  }
+  const double heavyFlat = std::max(kFlatSlopeSigmas * cfg.flankSlopeNoise, kFlatSlopeFraction * steepest);
+  while (i != valley && sign * d.heavy[i] > heavyFlat) i = next(i);
+  return i;
+}
+
+// The vertex offset (−0.5 … 0.5) of the parabola through three equally spaced values.
+double VertexOffset(double before, double at, double after) {
+  const double curvature = before - 2.0 * at + after;
+  if (curvature == 0.0 || !std::isfinite(curvature)) return 0.0;
+  return std::clamp((before - after) / (2.0 * curvature), -0.5, 0.5);
+}
+
+struct Apex {
+  double x = 0.0;      // fractional sample index
+  double value = 0.0;  // signal at the apex
+};
+
+// The top of a peak: least-squares parabola through the raw samples around the smoothed
+// apex (noise averages out; a symmetric window keeps a symmetric peak's apex in place). Falls
+// back to the smoothed signal's three top samples when the fit is not a clean maximum.
+Apex FitApex(std::span<const double> y, const std::vector<double>& s, std::size_t a, std::size_t half) {
+  half = std::min({half, a, y.size() - 1 - a});
+  if (half >= 1) {
+    double s0 = 0, s2 = 0, s4 = 0, t0 = 0, t1 = 0, t2 = 0;
+    for (std::size_t k = 0; k <= 2 * half; ++k) {
+      const double x = static_cast<double>(k) - static_cast<double>(half), v = y[a - half + k];
+      s0 += 1;
+      s2 += x * x;
+      s4 += x * x * x * x;
+      t0 += v;
+      t1 += x * v;
+      t2 += x * x * v;
+    }
+    const double c = (s0 * t2 - s2 * t0) / (s0 * s4 - s2 * s2), b = t1 / s2, c0 = (t0 - c * s2) / s0;
+    if (c < 0.0) {
+      const double x = -b / (2.0 * c);
+      if (std::abs(x) <= static_cast<double>(half)) return {static_cast<double>(a) + x, c0 - b * b / (4.0 * c)};
+    }
+  }
+  if (a == 0 || a + 1 >= s.size()) return {static_cast<double>(a), s[a]};
+  const double dx = VertexOffset(s[a - 1], s[a], s[a + 1]);
+  return {static_cast<double>(a) + dx, s[a] - (s[a - 1] - s[a + 1]) * dx / 4.0};
+}
+
+// Integral of the raw samples (joined by straight lines) from fractional index xa to xb.
+double IntegrateSamples(std::span<const double> y, double xa, double xb) {
+  auto at = [&](double x) {
+    const std::size_t i = std::min(static_cast<std::size_t>(x), y.size() - 1);
+    if (i + 1 >= y.size()) return y[i];
+    return y[i] + (x - static_cast<double>(i)) * (y[i + 1] - y[i]);
+  };
+  const double ia = std::ceil(xa), ib = std::floor(xb);
+  if (ia > ib) return (xb - xa) * (at(xa) + at(xb)) / 2.0;
+  double sum = (ia - xa) * (at(xa) + at(ia)) / 2.0 + (xb - ib) * (at(ib) + at(xb)) / 2.0;
+  const auto first = static_cast<std::size_t>(ia), last = static_cast<std::size_t>(ib);
+  for (std::size_t i = first; i < last; ++i) sum += (y[i] + y[i + 1]) / 2.0;
+  return sum;
+}
+
+struct Line {
+  double x0 = 0.0, y0 = 0.0, x1 = 1.0, y1 = 0.0;
+  double At(double x) const { return x1 != x0 ? y0 + (x - x0) * (y1 - y0) / (x1 - x0) : y0; }
+};
+
+// One candidate in sample units of its segment.
+struct Candidate {
+  std::size_t apex = 0;
+  double left = 0.0, right = 0.0;  // limits, fractional index
+  Line baseline;
+  std::size_t cluster = 0;         // peaks of one cluster share `baseline` and meet at drops
+  double x = 0.0, height = 0.0, area = 0.0;
+  double width = 0.0;              // at half height, samples (within the limits)
+};
+
+// Splits a cluster's limits and valleys into stretches of straight baseline: the lower hull of
+// the points, valleys lifted by the tolerance so that only a valley clearly below the line
+// breaks it. Returns the indices (into `points`) of the hull's vertices.
+std::vector<std::size_t> LowerHull(const std::vector<std::pair<double, double>>& points) {
+  std::vector<std::size_t> hull;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    while (hull.size() >= 2) {
+      const auto& [ax, ay] = points[hull[hull.size() - 2]];
+      const auto& [bx, by] = points[hull.back()];
+      const auto& [cx, cy] = points[i];
+      if ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0.0) break;  // b lies below a–c
+      hull.pop_back();
+    }
+    hull.push_back(i);
+  }
+  return hull;
+}
+
+// Width at half height above the candidate's baseline, cut at its limits.
+double WidthAboveBaseline(const std::vector<double>& s, const Candidate& c) {
+  const double half = c.height / 2.0;
+  const auto left = static_cast<std::size_t>(std::ceil(c.left)), right = static_cast<std::size_t>(c.right);
+  std::size_t i = c.apex, j = c.apex;
+  auto above = [&](std::size_t k) { return s[k] - c.baseline.At(static_cast<double>(k)) > half; };
+  while (i > left && above(i - 1)) --i;
+  while (j < right && above(j + 1)) ++j;
+  return static_cast<double>(j - i + 1);
+}
+
+// Limits, drops and baselines of the candidates of one segment.
+std::vector<Candidate> Delimit(const std::vector<double>& s, const Slopes& d, const Extremes& e,
+                               const Settings& cfg) {
+  const std::size_t count = e.apexes.size();
+  std::vector<std::size_t> starts(count), ends(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    starts[k] = FlankEnd(d, e.apexes[k], e.valleys[k], cfg);
+    ends[k] = FlankEnd(d, e.apexes[k], e.valleys[k + 1], cfg);
+  }
+  auto valleyX = [&](std::size_t v) {
+    return v > 0 && v + 1 < s.size() ? static_cast<double>(v) + VertexOffset(s[v - 1], s[v], s[v + 1])
+                                     : static_cast<double>(v);
+  };
+  std::vector<Candidate> out;
+  std::size_t first = 0, clusterId = 0;
+  while (first < count) {
+    std::size_t last = first;
+    while (last + 1 < count && starts[last + 1] - ends[last] <= cfg.fuseGap) ++last;
+    // points: cluster start, the valleys between its peaks, cluster end
+    std::vector<std::pair<double, double>> points;
+    points.emplace_back(static_cast<double>(starts[first]), s[starts[first]]);
+    for (std::size_t k = first; k < last; ++k)
+      points.emplace_back(valleyX(e.valleys[k + 1]), s[e.valleys[k + 1]] + kBelowBaselineSigmas * cfg.signalNoise);
+    points.emplace_back(static_cast<double>(ends[last]), s[ends[last]]);
+    const std::vector<std::size_t> hull = LowerHull(points);
+    for (std::size_t h : hull)
+      if (h > 0 && h + 1 < points.size())
+        points[h].second -= kBelowBaselineSigmas * cfg.signalNoise;  // a baseline point: its own level
+    std::size_t segment = 0;  // index into hull: the baseline stretch of the current peak
+    for (std::size_t k = first; k <= last; ++k) {
+      const std::size_t p = k - first;  // the peak lies between points p and p + 1
+      while (hull[segment + 1] <= p) ++segment;
+      if (segment > 0 && hull[segment] == p) ++clusterId;
+      Candidate c;
+      c.apex = e.apexes[k];
+      c.left = points[p].first;
+      c.right = points[p + 1].first;
+      const auto& [x0, y0] = points[hull[segment]];
+      const auto& [x1, y1] = points[hull[segment + 1]];
+      c.baseline = Line{x0, y0, x1, y1};
+      c.cluster = clusterId;
+      out.push_back(c);
+    }
+    ++clusterId;
+    first = last + 1;
+  }
+  return out;
+}
+
+// Drops the candidates below the limits; one inside a cluster gives its stretch and area to
+// the neighbour across the shallower valley, as if its drop line had never been there.
+std::vector<Candidate> Screen(std::vector<Candidate> candidates, const Settings& cfg) {
+  auto passes = [&](const Candidate& c) {
+    return c.height >= cfg.minHeight && c.area >= cfg.minArea && c.area > 0.0 && c.width <= cfg.maxWidth;
+  };
+  std::vector<Candidate> kept;
+  bool carrying = false;
+  Candidate carried;
+  for (std::size_t k = 0; k < candidates.size(); ++k) {
+    Candidate c = candidates[k];
+    if (carrying && carried.cluster == c.cluster) {
+      c.left = carried.left;
+      c.area += carried.area;
+    }
+    carrying = false;
+    if (passes(c)) {
+      kept.push_back(c);
+      continue;
+    }
+    const bool hasLeft = !kept.empty() && kept.back().cluster == c.cluster && kept.back().right == c.left;
+    const bool hasRight = k + 1 < candidates.size() && candidates[k + 1].cluster == c.cluster;
+    const double leftValley = c.baseline.At(c.left), rightValley = c.baseline.At(c.right);
+    if (hasLeft && (!hasRight || leftValley >= rightValley)) {
+      kept.back().right = c.right;
+      kept.back().area += c.area;
+    } else if (hasRight) {
+      carrying = true;
+      carried = c;
+    }
+  }
+  return kept;
+}
+
+// Two passes of the moving average.
+void Smooth(std::span<const double> y, std::size_t half, std::vector<double>& out) {
+  std::vector<double> once;
+  BoxSmooth(y, half, once);
+  BoxSmooth(once, half, out);
+}
+
+void IntegrateSegment(std::span<const double> y, std::size_t offset, double interval, double delay,
+                      const Settings& cfg, std::vector<IntegratedPeak>& peaks) {
+  std::vector<double> s;
+  Slopes d;
+  Smooth(y, cfg.flankHalf, s);
+  Derivative(s, d.heavy);
+  Smooth(y, cfg.half, s);
+  Derivative(s, d.light);
+  const Extremes e = Zigzag(s, kSwingSigmas * cfg.signalNoise);
+  std::vector<Candidate> candidates = Delimit(s, d, e, cfg);
+  for (Candidate& c : candidates) {
+    c.height = s[c.apex] - c.baseline.At(static_cast<double>(c.apex));
+    c.width = WidthAboveBaseline(s, c);
+    const Apex apex = FitApex(y, s, c.apex, static_cast<std::size_t>(std::max(1.0, std::round(c.width / 6.0))));
+    c.x = apex.x;
+    c.height = apex.value - c.baseline.At(apex.x);
+    const double under = (c.right - c.left) * (c.baseline.At(c.left) + c.baseline.At(c.right)) / 2.0;
+    c.area = IntegrateSamples(y, c.left, c.right) - under;
+  }
+  auto minutes = [&](double x) { return (delay + (static_cast<double>(offset) + x) * interval) / 60.0; };
+  for (const Candidate& c : Screen(std::move(candidates), cfg)) {
+    IntegratedPeak p{minutes(c.x), c.area * interval, c.height, minutes(c.left), minutes(c.right)};
+    if (std::isfinite(p.retentionTime) && std::isfinite(p.area) && std::isfinite(p.height) &&
+        std::isfinite(p.start) && std::isfinite(p.end))
+      peaks.push_back(p);
+  }
+}
+
+}  // namespace
+
+std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, double intervalSeconds,
+                                           double delaySeconds, const IntegratorOptions& options) {
+  std::vector<IntegratedPeak> peaks;
+  if (!(intervalSeconds > 0.0) || !std::isfinite(intervalSeconds) || !std::isfinite(delaySeconds)) return peaks;
+  const std::vector<Segment> segments = FiniteSegments(signal);
+  if (segments.empty()) return peaks;
+  const double noise = EstimateNoise(signal, segments);
+  const double width = options.peakWidth > 0.0 && std::isfinite(options.peakWidth)
+                           ? options.peakWidth / intervalSeconds
+                           : std::min(EstimateWidth(signal, segments, noise), kWidestEstimateSeconds / intervalSeconds);
+  Settings cfg;
+  cfg.half = static_cast<std::size_t>(std::clamp(std::round((width / 4.0 - 1.0) / 2.0), 0.0, 1e5));
+  cfg.signalNoise = noise * SmoothingGain(cfg.half).signal;
+  cfg.slopeNoise = noise * SmoothingGain(cfg.half).slope;
+  cfg.flankHalf = 3 * cfg.half + 1;
+  cfg.flankSlopeNoise = noise * SmoothingGain(cfg.flankHalf).slope;
+  cfg.shoulderReach = static_cast<std::size_t>(std::clamp(width, 1.0, 1e6));
+  cfg.minHeight = options.minHeight > 0.0 ? options.minHeight : kMinHeightSigmas * cfg.signalNoise;
+  cfg.minArea = options.minArea > 0.0 ? options.minArea / intervalSeconds : 0.0;
+  cfg.fuseGap = static_cast<std::size_t>(std::clamp(width / 2.0, 2.0, 1e6));
+  cfg.maxWidth = kWidestPeakFactor * std::max(width, 1.0);
+  for (const Segment& seg : segments)
+    IntegrateSegment(signal.subspan(seg.begin, seg.end - seg.begin), seg.begin, intervalSeconds, delaySeconds, cfg,
+                     peaks);
+  return peaks;
+}

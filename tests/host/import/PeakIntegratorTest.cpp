@@ -1,0 +1,342 @@
+// The peak integrator against signals whose peaks are known exactly.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "SyntheticChromatogram.h"
+#include "host/DemoData.h"
+#include "host/import/PeakIntegrator.h"
+
+namespace {
+
+constexpr double kInterval = 0.05;  // 20 Hz
+
+// The found peak whose apex is nearest to `minutes`, or nullptr.
+const IntegratedPeak* Nearest(const std::vector<IntegratedPeak>& found, double minutes) {
+  const IntegratedPeak* best = nullptr;
+  for (const IntegratedPeak& p : found)
+    if (!best || std::abs(p.retentionTime - minutes) < std::abs(best->retentionTime - minutes)) best = &p;
+  return best;
+}
+
+double Minutes(double seconds) { return seconds / 60.0; }
+
+std::vector<IntegratedPeak> Integrate(const SyntheticRun& run, const std::vector<SyntheticPeak>& peaks,
+                                      const IntegratorOptions& options = {}) {
+  const std::vector<double> y = RenderSignal(run, peaks);
+  return IntegratePeaks(y, run.interval, run.delay, options);
+}
+
+bool AllFinite(const std::vector<IntegratedPeak>& found) {
+  return std::all_of(found.begin(), found.end(), [](const IntegratedPeak& p) {
+    return std::isfinite(p.retentionTime) && std::isfinite(p.area) && std::isfinite(p.height) &&
+           std::isfinite(p.start) && std::isfinite(p.end);
+  });
+}
+
+struct IsolatedCase {
+  const char* name;
+  double sigma;    // seconds
+  double tailing;  // tau / sigma
+  double noise;    // deviation, the peak's height being about 1000 / (2.5 sigma)
+  double slope;    // baseline drift per second
+  double wave;     // amplitude of a slow baseline wave
+};
+
+class IsolatedPeak : public testing::TestWithParam<IsolatedCase> {};
+
+// One peak in a 5-minute window, with a delay and an offset on the baseline: apex within one
+// sample, area within 0.5 %, height within 1 %, limits around the peak.
+TEST_P(IsolatedPeak, IsFoundWithItsTimeAreaAndHeight) {
+  const IsolatedCase& c = GetParam();
+  SyntheticRun run;
+  run.interval = kInterval;
+  run.delay = 30.0;
+  run.samples = 6000;
+  run.offset = 25.0;
+  run.slope = c.slope;
+  run.wave = c.wave;
+  run.period = 400.0;
+  run.noise = c.noise;
+  const SyntheticPeak peak{170.0, 1000.0, c.sigma, c.tailing * c.sigma};
+  const std::vector<IntegratedPeak> found = Integrate(run, {peak});
+  ASSERT_EQ(found.size(), 1u);
+  const IntegratedPeak& p = found[0];
+  std::printf("%-28s apex %+.3f samples, area %+.3f %%, height %+.3f %%\n", c.name,
+              (p.retentionTime - Minutes(PeakApex(peak))) * 60.0 / kInterval, 100.0 * (p.area / peak.area - 1.0),
+              100.0 * (p.height / PeakHeight(peak) - 1.0));
+  EXPECT_NEAR(p.retentionTime, Minutes(PeakApex(peak)), Minutes(kInterval));
+  EXPECT_NEAR(p.area, peak.area, 0.005 * peak.area);
+  EXPECT_NEAR(p.height, PeakHeight(peak), 0.01 * PeakHeight(peak));
+  EXPECT_LT(p.start, Minutes(peak.center - 2.5 * peak.sigma));
+  EXPECT_GT(p.end, Minutes(peak.center + 2.5 * peak.sigma + peak.tau));
+  EXPECT_GT(p.start, Minutes(peak.center - 10.0 * peak.sigma));
+  EXPECT_LT(p.end, Minutes(peak.center + 10.0 * peak.sigma + 10.0 * peak.tau));
+}
+
+// Heights are about 270 (σ 1.5 s); noise 0.2 is a signal-to-noise ratio over 1000.
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, IsolatedPeak,
+    testing::Values(IsolatedCase{"gauss_clean", 1.5, 0.0, 0.0, 0.0, 0.0},
+                    IsolatedCase{"gauss_noise", 1.5, 0.0, 0.2, 0.0, 0.0},
+                    IsolatedCase{"gauss_narrow", 0.12, 0.0, 0.2, 0.0, 0.0},
+                    IsolatedCase{"gauss_broad", 6.0, 0.0, 0.05, 0.0, 0.0},
+                    IsolatedCase{"gauss_drift", 1.5, 0.0, 0.2, 0.05, 0.0},
+                    IsolatedCase{"gauss_wave", 1.5, 0.0, 0.2, -0.02, 5.0},
+                    IsolatedCase{"tail_0.5", 1.5, 0.5, 0.2, 0.0, 0.0},
+                    IsolatedCase{"tail_1", 1.5, 1.0, 0.2, 0.0, 0.0},
+                    IsolatedCase{"tail_1_drift", 1.5, 1.0, 0.2, 0.03, 3.0},
+                    IsolatedCase{"tail_2", 1.5, 2.0, 0.1, 0.0, 0.0}),
+    [](const testing::TestParamInfo<IsolatedCase>& info) {
+      std::string name = info.param.name;
+      std::replace(name.begin(), name.end(), '.', '_');
+      return name;
+    });
+
+struct PairCase {
+  double resolution;  // Δt / (2 (σ1 + σ2))
+  double ratio;       // area of the second peak / area of the first
+  double tailing;     // tau / sigma of both
+  double areaError;   // the largest relative area error allowed for either peak
+};
+
+class FusedPair : public testing::TestWithParam<PairCase> {};
+
+// Two peaks of equal width at a given resolution: both are found at their apexes and split by a
+// perpendicular drop; the area errors are printed, and held to what the drop can give.
+TEST_P(FusedPair, IsSplitAtTheValley) {
+  const PairCase& c = GetParam();
+  constexpr double sigma = 1.5;
+  SyntheticRun run;
+  run.interval = kInterval;
+  run.samples = 6000;
+  run.offset = 10.0;
+  run.noise = 0.1;
+  const SyntheticPeak first{120.0, 1000.0, sigma, c.tailing * sigma};
+  const SyntheticPeak second{120.0 + c.resolution * 4.0 * sigma, 1000.0 * c.ratio, sigma, c.tailing * sigma};
+  const std::vector<IntegratedPeak> found = Integrate(run, {first, second});
+  ASSERT_EQ(found.size(), 2u);
+  // Each peak's own apex: at low resolution the sum's maxima lie a little closer together.
+  const double a1 = Minutes(PeakApex(first)), a2 = Minutes(PeakApex(second));
+  const double e1 = found[0].area / first.area - 1.0, e2 = found[1].area / second.area - 1.0;
+  std::printf("Rs %.2f ratio %5.2f tail %.1f: apexes %+.2f %+.2f samples, areas %+.2f %% %+.2f %%\n", c.resolution,
+              c.ratio, c.tailing, (found[0].retentionTime - a1) * 60.0 / kInterval,
+              (found[1].retentionTime - a2) * 60.0 / kInterval, 100.0 * e1, 100.0 * e2);
+  EXPECT_NEAR(found[0].retentionTime, a1, Minutes(kInterval));
+  EXPECT_NEAR(found[1].retentionTime, a2, Minutes(kInterval));
+  EXPECT_LT(std::abs(e1), c.areaError);
+  EXPECT_LT(std::abs(e2), c.areaError);
+  EXPECT_DOUBLE_EQ(found[0].end, found[1].start);  // the drop line
+  EXPECT_NEAR(found[0].area + found[1].area, first.area + second.area, 0.005 * (first.area + second.area));
+}
+
+INSTANTIATE_TEST_SUITE_P(Resolutions, FusedPair,
+                         testing::Values(PairCase{0.8, 1.0, 0.0, 0.01}, PairCase{1.0, 1.0, 0.0, 0.005},
+                                         PairCase{1.25, 1.0, 0.0, 0.005}, PairCase{1.5, 1.0, 0.0, 0.005},
+                                         PairCase{1.0, 0.25, 0.0, 0.05}, PairCase{1.5, 0.25, 0.0, 0.005},
+                                         PairCase{1.0, 4.0, 0.0, 0.05}, PairCase{1.5, 4.0, 0.0, 0.005},
+                                         PairCase{1.0, 0.1, 0.0, 0.12}, PairCase{1.5, 0.1, 0.0, 0.01},
+                                         PairCase{1.0, 1.0, 0.5, 0.03}, PairCase{1.5, 1.0, 0.5, 0.01},
+                                         PairCase{1.25, 0.25, 0.5, 0.01}));
+
+// Options: the limits drop peaks below them; a dropped peak fused to a neighbour gives its area
+// to that neighbour instead of losing it; an explicit width gives what the estimated one gives.
+TEST(PeakIntegrator, OptionsLimitAndMergeSmallPeaks) {
+  SyntheticRun run;
+  run.interval = kInterval;
+  run.samples = 8000;
+  run.noise = 0.1;
+  const SyntheticPeak big{100.0, 1000.0, 1.5}, small{200.0, 80.0, 1.5}, rider{100.0 + 7.5, 40.0, 1.5};
+  const std::vector<double> y = RenderSignal(run, {big, small, rider});
+
+  const std::vector<IntegratedPeak> all = IntegratePeaks(y, run.interval, run.delay, {});
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_NEAR(all[1].retentionTime, Minutes(rider.center), Minutes(kInterval));
+
+  IntegratorOptions byHeight;
+  byHeight.minHeight = PeakHeight(small) * 1.2;  // above the small and the rider
+  const std::vector<IntegratedPeak> tall = IntegratePeaks(y, run.interval, run.delay, byHeight);
+  ASSERT_EQ(tall.size(), 1u);
+  EXPECT_NEAR(tall[0].retentionTime, Minutes(big.center), Minutes(kInterval));
+  EXPECT_NEAR(tall[0].area, big.area + rider.area, 0.005 * big.area);
+  EXPECT_NEAR(tall[0].area, all[0].area + all[1].area, 1e-9 * big.area);
+
+  IntegratorOptions byArea;
+  byArea.minArea = 60.0;  // above the rider, below the small one
+  const std::vector<IntegratedPeak> large = IntegratePeaks(y, run.interval, run.delay, byArea);
+  ASSERT_EQ(large.size(), 2u);
+  EXPECT_NEAR(large[1].area, small.area, 0.01 * small.area);
+
+  IntegratorOptions byWidth;
+  byWidth.peakWidth = 2.3548 * 1.5;
+  const std::vector<IntegratedPeak> given = IntegratePeaks(y, run.interval, run.delay, byWidth);
+  ASSERT_EQ(given.size(), all.size());
+  for (std::size_t i = 0; i < given.size(); ++i) {
+    EXPECT_NEAR(given[i].retentionTime, all[i].retentionTime, Minutes(kInterval) / 2.0);
+    EXPECT_NEAR(given[i].area, all[i].area, 0.005 * all[i].area);
+  }
+}
+
+// What noise, wander and broken samples must not turn into peaks, nor into NaN or infinity.
+TEST(PeakIntegrator, FindsNothingInNoiseOrBrokenInput) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  SyntheticRun run;
+  run.interval = kInterval;
+  run.samples = 1000000;
+  run.offset = 100.0;
+  run.slope = 0.002;
+  run.wave = 30.0;
+  run.period = 900.0;
+  run.noise = 1.0;
+  run.seed = 7;
+  EXPECT_TRUE(Integrate(run, {}).empty()) << "noise on a wandering baseline";
+  run.noise = 0.0;
+  EXPECT_TRUE(Integrate(run, {}).empty()) << "a clean wandering baseline";
+
+  const std::vector<double> flat(5000, 3.0), none;
+  const std::vector<double> broken{nan, inf, -inf, nan, nan, nan, 1.0, nan};
+  EXPECT_TRUE(IntegratePeaks(flat, kInterval, 0.0, {}).empty());
+  EXPECT_TRUE(IntegratePeaks(none, kInterval, 0.0, {}).empty());
+  EXPECT_TRUE(IntegratePeaks(broken, kInterval, 0.0, {}).empty());
+  SyntheticRun clean;
+  clean.interval = kInterval;
+  clean.samples = 4000;
+  const std::vector<double> y = RenderSignal(clean, {{100.0, 500.0, 1.5}});
+  for (double interval : {0.0, -0.05, nan, inf})
+    EXPECT_TRUE(IntegratePeaks(y, interval, 0.0, {}).empty()) << interval;
+  EXPECT_TRUE(IntegratePeaks(y, kInterval, nan, {}).empty());
+  EXPECT_TRUE(IntegratePeaks(y, kInterval, inf, {}).empty());
+
+  std::vector<double> extreme(4000);
+  for (std::size_t i = 0; i < extreme.size(); ++i)
+    extreme[i] = (i % 7 == 0 ? -1.0 : 1.0) * std::numeric_limits<double>::max() * (i % 3 == 0 ? 1.0 : 0.5);
+  EXPECT_TRUE(AllFinite(IntegratePeaks(extreme, kInterval, 0.0, {})));
+  std::vector<double> huge = y;
+  for (double& v : huge) v *= 1e306;
+  EXPECT_TRUE(AllFinite(IntegratePeaks(huge, kInterval, 0.0, {})));
+}
+
+// Non-finite samples are gaps: a peak they cut is not reported, the peaks around are intact;
+// integer counts (most differences exactly zero) do not fool the noise estimate.
+TEST(PeakIntegrator, GapsAndIntegerCounts) {
+  SyntheticRun run;
+  run.interval = kInterval;
+  run.samples = 12000;
+  run.offset = 40.0;
+  run.noise = 0.3;
+  const std::vector<SyntheticPeak> peaks{{100.0, 800.0, 1.5}, {250.0, 800.0, 1.5}, {400.0, 800.0, 1.5, 1.0}};
+  std::vector<double> y = RenderSignal(run, peaks);
+  y[static_cast<std::size_t>(250.0 / kInterval) + 3] = std::numeric_limits<double>::quiet_NaN();
+  y[static_cast<std::size_t>(500.0 / kInterval)] = std::numeric_limits<double>::infinity();
+  const std::vector<IntegratedPeak> found = IntegratePeaks(y, run.interval, run.delay, {});
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_NEAR(found[0].retentionTime, Minutes(PeakApex(peaks[0])), Minutes(kInterval));
+  EXPECT_NEAR(found[1].retentionTime, Minutes(PeakApex(peaks[2])), Minutes(kInterval));
+  EXPECT_NEAR(found[1].area, peaks[2].area, 0.005 * peaks[2].area);
+
+  std::vector<double> counts = RenderSignal(run, peaks);
+  for (double& v : counts) v = std::round(v);
+  const std::vector<IntegratedPeak> counted = IntegratePeaks(counts, run.interval, run.delay, {});
+  ASSERT_EQ(counted.size(), 3u);
+  for (std::size_t i = 0; i < peaks.size(); ++i) {
+    EXPECT_NEAR(counted[i].retentionTime, Minutes(PeakApex(peaks[i])), Minutes(kInterval));
+    EXPECT_NEAR(counted[i].area, peaks[i].area, 0.005 * peaks[i].area);
+  }
+}
+
+// Retention times of a gasoline on the demo's column: the components of the default base and
+// 150 further peaks spread between them, stretched to a three-hour run.
+std::vector<double> GasolineMinutes() {
+  std::vector<double> minutes;
+  for (const auto& [name, entry] : ReadDemoBase(ZELVAT_BASES "/GASOLINE-GOST.csv"))
+    minutes.push_back(1.8 * DemoRetentionTime(entry.index));
+  for (int k = 1; k <= 150; ++k) {
+    const double spread = k * 0.6180339887498949 - std::floor(k * 0.6180339887498949);
+    minutes.push_back(1.8 * DemoRetentionTime(300.0 + 1100.0 * spread));
+  }
+  return minutes;
+}
+
+class Gasoline : public testing::TestWithParam<double> {};
+
+// A realistic run: every peak that stands clear of its neighbours and of the noise is found at
+// its apex, every peak found is a real one, and the well separated ones have their areas.
+TEST_P(Gasoline, PeaksFoundAtTheirTimes) {
+  const double rate = GetParam();
+  const std::vector<SyntheticPeak> peaks = GasolinePeaks(GasolineMinutes(), 52714);
+  ASSERT_GT(peaks.size(), 300u);
+  SyntheticRun run;
+  run.interval = 1.0 / rate;
+  run.delay = 0.0;
+  run.samples = static_cast<std::size_t>(180.0 * 60.0 * rate);
+  run.offset = 5.0;
+  run.slope = 0.001;
+  run.wave = 2.0;
+  run.period = 3000.0;
+  run.noise = 0.5;
+  run.seed = 11;
+  const std::vector<double> y = RenderSignal(run, peaks);
+  const std::vector<IntegratedPeak> found = IntegratePeaks(y, run.interval, run.delay, {});
+  ASSERT_TRUE(AllFinite(found));
+
+  std::size_t checked = 0, timed = 0, areasChecked = 0;
+  double worstTime = 0.0, worstArea = 0.0;
+  for (const SyntheticPeak& p : peaks) {
+    const double apex = PeakApex(p), height = PeakHeight(p);
+    // the other peaks' signal at this apex and on its flanks, relative to its height
+    double crowding = 0.0, flanks = 0.0;
+    for (const SyntheticPeak& q : peaks)
+      if (&q != &p) {
+        crowding += PeakValue(q, apex) / height;
+        flanks += (PeakValue(q, apex - 3.0 * p.sigma) + PeakValue(q, apex + 3.0 * p.sigma + p.tau)) / height;
+      }
+    if (height < 20.0 * run.noise || crowding > 0.01) continue;
+    ++checked;
+    const IntegratedPeak* hit = Nearest(found, Minutes(apex));
+    ASSERT_NE(hit, nullptr);
+    // Noise moves the apex of a small peak: one sample is the limit from 50 times the noise.
+    const double offBy = std::abs(hit->retentionTime - Minutes(apex)) * 60.0;
+    EXPECT_LT(offBy, 0.25 * p.sigma) << "peak at " << Minutes(apex) << " min, height " << height;
+    if (height < 50.0 * run.noise) continue;
+    ++timed;
+    EXPECT_LT(offBy, run.interval) << "peak at " << Minutes(apex) << " min, height " << height;
+    worstTime = std::max(worstTime, offBy / run.interval);
+    if (height < 200.0 * run.noise || flanks > 1e-3) continue;
+    ++areasChecked;
+    const double error = std::abs(hit->area / p.area - 1.0);
+    EXPECT_LT(error, 0.01) << "peak at " << Minutes(apex) << " min, height " << height;
+    worstArea = std::max(worstArea, error);
+  }
+  std::size_t spurious = 0;
+  for (const IntegratedPeak& f : found) {
+    const auto near = std::any_of(peaks.begin(), peaks.end(), [&](const SyntheticPeak& p) {
+      return std::abs(f.retentionTime - Minutes(PeakApex(p))) < Minutes(2.0 * p.sigma);
+    });
+    if (!near) ++spurious;
+  }
+  EXPECT_EQ(spurious, 0u);
+  std::printf("%.0f Hz: %zu peaks, %zu found, %zu clear of neighbours, %zu of them timed within %.2f samples, "
+              "%zu areas within %.3f %%\n",
+              rate, peaks.size(), found.size(), checked, timed, worstTime, areasChecked, 100.0 * worstArea);
+  EXPECT_GT(timed, 150u);
+  EXPECT_GT(areasChecked, 50u);
+
+  const std::vector<IntegratedPeak> again = IntegratePeaks(y, run.interval, run.delay, {});
+  ASSERT_EQ(again.size(), found.size());
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_EQ(again[i].retentionTime, found[i].retentionTime);
+    EXPECT_EQ(again[i].area, found[i].area);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, Gasoline, testing::Values(10.0, 20.0),
+                         [](const testing::TestParamInfo<double>& info) {
+                           return std::to_string(static_cast<int>(info.param)) + "Hz";
+                         });
+
+}  // namespace
