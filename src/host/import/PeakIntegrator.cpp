@@ -28,6 +28,8 @@ constexpr double kFlatSlopeFraction = 0.002;
 // A valley is taken onto the baseline when it lies this many smoothed-noise deviations below
 // the cluster's straight baseline.
 constexpr double kBelowBaselineSigmas = 4.0;
+// Differences the noise estimate looks at, at most (evenly spread over the run).
+constexpr std::size_t kNoiseDifferences = 20000;
 // Width estimation: only peaks this far above the noise of a 5-point average are measured.
 constexpr double kWidthPeakSigmas = 30.0;
 // Width at half height, in samples, when the signal has no peak to measure it on.
@@ -64,19 +66,25 @@ double Median(std::vector<double>& values) {
   return *middle;
 }
 
-// The deviation of the detector noise: median absolute deviation of the first differences,
-// which peaks (smooth over many samples) hardly touch. Integer counts make most differences
+// The deviation of the detector noise: median absolute deviation of the first differences
+// (of an evenly spread subset on long runs), which peaks, smooth over many samples, hardly touch. Integer counts make most differences
 // exactly zero: then the root mean square of all but the largest tenth of the differences
 // stands in. A tiny share of the signal's range keeps every threshold above zero.
 double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segments) {
-  std::vector<double> diffs;
   double lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
-  for (const Segment& s : segments)
+  std::size_t total = 0;
+  for (const Segment& s : segments) {
+    total += s.end - s.begin;
     for (std::size_t i = s.begin; i < s.end; ++i) {
       lowest = std::min(lowest, y[i]);
       highest = std::max(highest, y[i]);
-      if (i > s.begin && std::isfinite(y[i] - y[i - 1])) diffs.push_back(y[i] - y[i - 1]);
     }
+  }
+  const std::size_t stride = std::max<std::size_t>(1, total / kNoiseDifferences);
+  std::vector<double> diffs;
+  for (const Segment& s : segments)
+    for (std::size_t i = s.begin + 1; i < s.end; i += stride)
+      if (std::isfinite(y[i] - y[i - 1])) diffs.push_back(y[i] - y[i - 1]);
   const double floor = std::max(1e-12 * (highest / 2 - lowest / 2), std::numeric_limits<double>::min());
   if (diffs.empty()) return floor;
   const double center = Median(diffs);
@@ -103,27 +111,54 @@ double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segm
   return std::isfinite(sigma) ? std::max(sigma, floor) : floor;
 }
 
-// Centred moving average over 2·half+1 samples, over fewer at the ends.
-void BoxSmooth(std::span<const double> in, std::size_t half, std::vector<double>& out) {
-  const std::size_t n = in.size();
-  out.resize(n);
-  double sum = 0.0;
-  std::size_t lo = 0, hi = 0;  // the window is [lo, hi)
-  for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t want = std::min(n, i + half + 1); hi < want; ++hi) sum += in[hi];
-    for (; lo + half < i; ++lo) sum -= in[lo];
-    out[i] = sum / static_cast<double>(hi - lo);
+// Centred moving averages over 2·half+1 samples (over fewer at the ends), from running sums
+// taken relative to the first sample so that long runs keep their precision.
+class Smoother {
+ public:
+  void Box(std::span<const double> in, std::size_t half, std::vector<double>& out) {
+    const std::size_t n = in.size();
+    out.resize(n);
+    m_sums.resize(n + 1);
+    if (n == 0) return;
+    const double reference = in[0];
+    m_sums[0] = 0.0;
+    for (std::size_t i = 0; i < n; ++i) m_sums[i + 1] = m_sums[i] + (in[i] - reference);
+    const std::size_t inner = n > half ? n - half : 0;  // windows [i − half, i + half] fit from half to inner
+    for (std::size_t i = 0; i < std::min(half, n); ++i) Average(i, n, half, reference, out);
+    const double full = 1.0 / static_cast<double>(2 * half + 1);
+    for (std::size_t i = half; i < inner; ++i) out[i] = reference + (m_sums[i + half + 1] - m_sums[i - half]) * full;
+    for (std::size_t i = std::max(half, inner); i < n; ++i) Average(i, n, half, reference, out);
   }
-}
+  // Two passes: a triangular window, smooth enough for slopes.
+  void Twice(std::span<const double> in, std::size_t half, std::vector<double>& out) {
+    Box(in, half, m_once);
+    Box(m_once, half, out);
+  }
 
-// Central differences, one-sided at the ends.
-void Derivative(const std::vector<double>& s, std::vector<double>& d) {
-  const std::size_t n = s.size();
-  d.assign(n, 0.0);
-  if (n < 2) return;
-  d[0] = s[1] - s[0];
-  d[n - 1] = s[n - 1] - s[n - 2];
-  for (std::size_t i = 1; i + 1 < n; ++i) d[i] = (s[i + 1] - s[i - 1]) / 2.0;
+ private:
+  void Average(std::size_t i, std::size_t n, std::size_t half, double reference, std::vector<double>& out) const {
+    const std::size_t lo = i > half ? i - half : 0, hi = std::min(n, i + half + 1);
+    out[i] = reference + (m_sums[hi] - m_sums[lo]) / static_cast<double>(hi - lo);
+  }
+
+  std::vector<double> m_sums, m_once;
+};
+
+// Central differences of a smoothed signal, in place, one-sided at the ends.
+void ToSlope(std::vector<double>& v) {
+  const std::size_t n = v.size();
+  if (n < 2) {
+    v.assign(n, 0.0);
+    return;
+  }
+  double before = v[0];
+  v[0] = v[1] - v[0];
+  for (std::size_t i = 1; i + 1 < n; ++i) {
+    const double here = v[i];
+    v[i] = (v[i + 1] - before) / 2.0;
+    before = here;
+  }
+  v[n - 1] = v[n - 1] - before;
 }
 
 // The factors by which two passes of the moving average reduce white noise in the signal and
@@ -215,12 +250,13 @@ double HalfHeightWidth(const std::vector<double>& s, std::size_t left, std::size
 // The typical width at half height, in samples, of the clearly visible peaks: the lower
 // quartile, so that the narrow early peaks of a temperature-programmed run are not smoothed
 // into each other.
-double EstimateWidth(std::span<const double> y, const std::vector<Segment>& segments, double noise) {
+double EstimateWidth(std::span<const double> y, const std::vector<Segment>& segments, double noise,
+                     Smoother& smoother, std::vector<double>& s) {
   constexpr std::size_t kHalf = 2;
   const double swing = kWidthPeakSigmas * noise / std::sqrt(2.0 * kHalf + 1.0);
-  std::vector<double> widths, s;
+  std::vector<double> widths;
   for (const Segment& seg : segments) {
-    BoxSmooth(y.subspan(seg.begin, seg.end - seg.begin), kHalf, s);
+    smoother.Box(y.subspan(seg.begin, seg.end - seg.begin), kHalf, s);
     Extremes e = Zigzag(s, swing);
     for (std::size_t k = 0; k < e.apexes.size(); ++k) {
       double width = HalfHeightWidth(s, e.valleys[k], e.apexes[k], e.valleys[k + 1]);
@@ -250,8 +286,13 @@ struct Settings {
 // The smoothed signal's slope, and a slope from a heavier average that tells better, away from
 // the apex, where a long tail has run out into the noise.
 struct Slopes {
-  std::vector<double> light;
-  std::vector<double> heavy;
+  const std::vector<double>& smoothed;
+  const std::vector<double>& heavy;  // already the slope
+  double Light(std::size_t i) const {
+    if (i == 0) return smoothed[1] - smoothed[0];
+    if (i + 1 == smoothed.size()) return smoothed[i] - smoothed[i - 1];
+    return (smoothed[i + 1] - smoothed[i - 1]) / 2.0;
+  }
 };
 
 // Where the flank from `apex` towards `valley` levels out: the first sample past its steepest
@@ -265,17 +306,17 @@ std::size_t FlankEnd(const Slopes& d, std::size_t apex, std::size_t valley, cons
   double steepest = 0.0;
   std::size_t i = apex;
   for (std::size_t k = apex; k != valley; k = next(k))
-    if (sign * d.light[k] > steepest) {
-      steepest = sign * d.light[k];
+    if (sign * d.Light(k) > steepest) {
+      steepest = sign * d.Light(k);
       i = k;
     }
   const double flat = std::max(kFlatSlopeSigmas * cfg.slopeNoise, kFlatSlopeFraction * steepest);
   for (;;) {
-    while (i != valley && sign * d.light[i] > flat) i = next(i);
+    while (i != valley && sign * d.Light(i) > flat) i = next(i);
     if (i == valley) return valley;
     std::size_t k = i;
-    for (std::size_t n = 0; n < cfg.shoulderReach && k != valley && sign * d.light[k] <= 2.0 * flat; ++n) k = next(k);
-    if (k == valley || sign * d.light[k] <= 2.0 * flat) break;
+    for (std::size_t n = 0; n < cfg.shoulderReach && k != valley && sign * d.Light(k) <= 2.0 * flat; ++n) k = next(k);
+    if (k == valley || sign * d.Light(k) <= 2.0 * flat) break;
     i = k;
   }
   const double heavyFlat = std::max(kFlatSlopeSigmas * cfg.flankSlopeNoise, kFlatSlopeFraction * steepest);
@@ -464,21 +505,20 @@ std::vector<Candidate> Screen(std::vector<Candidate> candidates, const Settings&
   return kept;
 }
 
-// Two passes of the moving average.
-void Smooth(std::span<const double> y, std::size_t half, std::vector<double>& out) {
-  std::vector<double> once;
-  BoxSmooth(y, half, once);
-  BoxSmooth(once, half, out);
-}
+// The working arrays, allocated once for all segments.
+struct Workspace {
+  Smoother smoother;
+  std::vector<double> smoothed;
+  std::vector<double> heavySlope;
+};
 
 void IntegrateSegment(std::span<const double> y, std::size_t offset, double interval, double delay,
-                      const Settings& cfg, std::vector<IntegratedPeak>& peaks) {
-  std::vector<double> s;
-  Slopes d;
-  Smooth(y, cfg.flankHalf, s);
-  Derivative(s, d.heavy);
-  Smooth(y, cfg.half, s);
-  Derivative(s, d.light);
+                      const Settings& cfg, Workspace& work, std::vector<IntegratedPeak>& peaks) {
+  work.smoother.Twice(y, cfg.flankHalf, work.heavySlope);
+  ToSlope(work.heavySlope);
+  work.smoother.Twice(y, cfg.half, work.smoothed);
+  const std::vector<double>& s = work.smoothed;
+  const Slopes d{s, work.heavySlope};
   const Extremes e = Zigzag(s, kSwingSigmas * cfg.signalNoise);
   std::vector<Candidate> candidates = Delimit(s, d, e, cfg);
   for (Candidate& c : candidates) {
@@ -508,9 +548,11 @@ std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, doubl
   const std::vector<Segment> segments = FiniteSegments(signal);
   if (segments.empty()) return peaks;
   const double noise = EstimateNoise(signal, segments);
+  Workspace work;
   const double width = options.peakWidth > 0.0 && std::isfinite(options.peakWidth)
                            ? options.peakWidth / intervalSeconds
-                           : std::min(EstimateWidth(signal, segments, noise), kWidestEstimateSeconds / intervalSeconds);
+                           : std::min(EstimateWidth(signal, segments, noise, work.smoother, work.smoothed),
+                                      kWidestEstimateSeconds / intervalSeconds);
   Settings cfg;
   cfg.half = static_cast<std::size_t>(std::clamp(std::round((width / 4.0 - 1.0) / 2.0), 0.0, 1e5));
   cfg.signalNoise = noise * SmoothingGain(cfg.half).signal;
@@ -524,6 +566,6 @@ std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, doubl
   cfg.maxWidth = kWidestPeakFactor * std::max(width, 1.0);
   for (const Segment& seg : segments)
     IntegrateSegment(signal.subspan(seg.begin, seg.end - seg.begin), seg.begin, intervalSeconds, delaySeconds, cfg,
-                     peaks);
+                     work, peaks);
   return peaks;
 }
