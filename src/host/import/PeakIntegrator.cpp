@@ -422,7 +422,43 @@ double WidthAboveBaseline(const std::vector<double>& s, const Candidate& c) {
   return static_cast<double>(j - i + 1);
 }
 
-// Limits, drops and baselines of the candidates of one segment.
+// The candidates from apex `first` to apex `last`, one cluster with its limits `start` and
+// `end`: drops at the valleys between, straight baseline from start to end except where a valley
+// lies clearly below it.
+void AppendCluster(const std::vector<double>& s, const Extremes& e, std::size_t first, std::size_t last,
+                   std::size_t start, std::size_t end, const Settings& cfg, std::size_t& clusterId,
+                   std::vector<Candidate>& out) {
+  const double tolerance = kBelowBaselineSigmas * cfg.signalNoise;
+  std::vector<std::pair<double, double>> points;  // start, the valleys, end
+  points.emplace_back(static_cast<double>(start), s[start]);
+  for (std::size_t k = first; k < last; ++k) {
+    const std::size_t v = e.valleys[k + 1];
+    points.emplace_back(static_cast<double>(v) + VertexOffset(s[v - 1], s[v], s[v + 1]), s[v] + tolerance);
+  }
+  points.emplace_back(static_cast<double>(end), s[end]);
+  const std::vector<std::size_t> hull = LowerHull(points);
+  for (std::size_t h : hull)
+    if (h > 0 && h + 1 < points.size()) points[h].second -= tolerance;  // a baseline point: its own level
+  std::size_t segment = 0;  // index into hull: the baseline stretch of the current peak
+  for (std::size_t k = first; k <= last; ++k) {
+    const std::size_t p = k - first;  // the peak lies between points p and p + 1
+    while (hull[segment + 1] <= p) ++segment;
+    if (segment > 0 && hull[segment] == p) ++clusterId;
+    Candidate c;
+    c.apex = e.apexes[k];
+    c.left = points[p].first;
+    c.right = points[p + 1].first;
+    const auto& [x0, y0] = points[hull[segment]];
+    const auto& [x1, y1] = points[hull[segment + 1]];
+    c.baseline = Line{x0, y0, x1, y1};
+    c.cluster = clusterId;
+    out.push_back(c);
+  }
+  ++clusterId;
+}
+
+// Limits, drops and baselines of the candidates of one segment: neighbours whose flanks meet at
+// their valley (no level stretch between them) form a cluster.
 std::vector<Candidate> Delimit(const std::vector<double>& s, const Slopes& d, const Extremes& e,
                                const Settings& cfg) {
   const std::size_t count = e.apexes.size();
@@ -431,41 +467,12 @@ std::vector<Candidate> Delimit(const std::vector<double>& s, const Slopes& d, co
     starts[k] = FlankEnd(d, e.apexes[k], e.valleys[k], cfg);
     ends[k] = FlankEnd(d, e.apexes[k], e.valleys[k + 1], cfg);
   }
-  auto valleyX = [&](std::size_t v) {
-    return v > 0 && v + 1 < s.size() ? static_cast<double>(v) + VertexOffset(s[v - 1], s[v], s[v + 1])
-                                     : static_cast<double>(v);
-  };
   std::vector<Candidate> out;
   std::size_t first = 0, clusterId = 0;
   while (first < count) {
     std::size_t last = first;
     while (last + 1 < count && starts[last + 1] - ends[last] <= cfg.fuseGap) ++last;
-    // points: cluster start, the valleys between its peaks, cluster end
-    std::vector<std::pair<double, double>> points;
-    points.emplace_back(static_cast<double>(starts[first]), s[starts[first]]);
-    for (std::size_t k = first; k < last; ++k)
-      points.emplace_back(valleyX(e.valleys[k + 1]), s[e.valleys[k + 1]] + kBelowBaselineSigmas * cfg.signalNoise);
-    points.emplace_back(static_cast<double>(ends[last]), s[ends[last]]);
-    const std::vector<std::size_t> hull = LowerHull(points);
-    for (std::size_t h : hull)
-      if (h > 0 && h + 1 < points.size())
-        points[h].second -= kBelowBaselineSigmas * cfg.signalNoise;  // a baseline point: its own level
-    std::size_t segment = 0;  // index into hull: the baseline stretch of the current peak
-    for (std::size_t k = first; k <= last; ++k) {
-      const std::size_t p = k - first;  // the peak lies between points p and p + 1
-      while (hull[segment + 1] <= p) ++segment;
-      if (segment > 0 && hull[segment] == p) ++clusterId;
-      Candidate c;
-      c.apex = e.apexes[k];
-      c.left = points[p].first;
-      c.right = points[p + 1].first;
-      const auto& [x0, y0] = points[hull[segment]];
-      const auto& [x1, y1] = points[hull[segment + 1]];
-      c.baseline = Line{x0, y0, x1, y1};
-      c.cluster = clusterId;
-      out.push_back(c);
-    }
-    ++clusterId;
+    AppendCluster(s, e, first, last, starts[first], ends[last], cfg, clusterId, out);
     first = last + 1;
   }
   return out;
@@ -473,7 +480,7 @@ std::vector<Candidate> Delimit(const std::vector<double>& s, const Slopes& d, co
 
 // Drops the candidates below the limits; one inside a cluster gives its stretch and area to
 // the neighbour across the shallower valley, as if its drop line had never been there.
-std::vector<Candidate> Screen(std::vector<Candidate> candidates, const Settings& cfg) {
+std::vector<Candidate> Screen(std::vector<Candidate> candidates, const std::vector<double>& s, const Settings& cfg) {
   auto passes = [&](const Candidate& c) {
     return c.height >= cfg.minHeight && c.area >= cfg.minArea && c.area > 0.0 && c.width <= cfg.maxWidth;
   };
@@ -493,7 +500,8 @@ std::vector<Candidate> Screen(std::vector<Candidate> candidates, const Settings&
     }
     const bool hasLeft = !kept.empty() && kept.back().cluster == c.cluster && kept.back().right == c.left;
     const bool hasRight = k + 1 < candidates.size() && candidates[k + 1].cluster == c.cluster;
-    const double leftValley = c.baseline.At(c.left), rightValley = c.baseline.At(c.right);
+    const double leftValley = s[static_cast<std::size_t>(std::lround(c.left))];
+    const double rightValley = s[static_cast<std::size_t>(std::lround(c.right))];
     if (hasLeft && (!hasRight || leftValley >= rightValley)) {
       kept.back().right = c.right;
       kept.back().area += c.area;
@@ -531,7 +539,7 @@ void IntegrateSegment(std::span<const double> y, std::size_t offset, double inte
     c.area = IntegrateSamples(y, c.left, c.right) - under;
   }
   auto minutes = [&](double x) { return (delay + (static_cast<double>(offset) + x) * interval) / 60.0; };
-  for (const Candidate& c : Screen(std::move(candidates), cfg)) {
+  for (const Candidate& c : Screen(std::move(candidates), s, cfg)) {
     IntegratedPeak p{minutes(c.x), c.area * interval, c.height, minutes(c.left), minutes(c.right)};
     if (std::isfinite(p.retentionTime) && std::isfinite(p.area) && std::isfinite(p.height) &&
         std::isfinite(p.start) && std::isfinite(p.end))

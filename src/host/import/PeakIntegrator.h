@@ -2,17 +2,23 @@
 // Finds and integrates the peaks of a capillary chromatogram from its raw detector signal, for
 // AIA files that carry a signal but no peak table. Deterministic and linear in the number of
 // samples; no allocation per sample beyond the working arrays.
+// A peak needs a valley on each side to be found: a shoulder without one is integrated with the
+// peak it rides on. Fused peaks are split by a perpendicular drop at their valley, under a
+// straight baseline from where the cluster leaves the baseline to where it comes back.
 #include <cstddef>
 #include <span>
 #include <vector>
 
 struct IntegratorOptions {
-  // A peak lower than this (signal units, above its baseline) is dropped; 0 = from the noise.
+  // A peak lower than this (signal units, above its baseline) is dropped; 0 = from the noise
+  // (ten deviations of the noise left after the detection's smoothing). A dropped peak fused to
+  // a neighbour gives its area to that neighbour.
   double minHeight = 0.0;
-  // A peak smaller than this (signal units × seconds) is dropped; 0 = no area limit.
+  // A peak smaller than this (signal units × seconds) is dropped, as above; 0 = no area limit.
   double minArea = 0.0;
   // The expected width at half height of a typical peak, in seconds; 0 = estimated from the
-  // signal itself.
+  // signal itself (the narrower of its clearly visible peaks). It sets the smoothing; humps ten
+  // times wider are taken for baseline, not peaks.
   double peakWidth = 0.0;
 };
 

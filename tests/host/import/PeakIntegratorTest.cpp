@@ -180,6 +180,12 @@ TEST(PeakIntegrator, OptionsLimitAndMergeSmallPeaks) {
     EXPECT_NEAR(given[i].retentionTime, all[i].retentionTime, Minutes(kInterval) / 2.0);
     EXPECT_NEAR(given[i].area, all[i].area, 0.005 * all[i].area);
   }
+
+  for (double absurd : {-1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(), 1e300,
+                        1e-300}) {
+    const IntegratorOptions odd{absurd, absurd, absurd};
+    EXPECT_TRUE(AllFinite(IntegratePeaks(y, run.interval, run.delay, odd))) << absurd;
+  }
 }
 
 // What noise, wander and broken samples must not turn into peaks, nor into NaN or infinity.
