@@ -8,14 +8,8 @@
 #include <map>
 #include <set>
 
-#include "calc/CalcResults.h"
-#include "calc/GroupComposition.h"
-#include "calc/JudgeRepeatability.h"
-#include "calc/MessageLists.h"
-#include "calc/ResultTexts.h"
 #include "cli/UsageError.h"
-#include "components/CComponentLibrary.h"
-#include "data/AnalysisList.h"
+#include "components/BaseChoice.h"
 #include "data/Handle.h"
 #include "data/SqlException.h"
 #include "platform/FileError.h"
@@ -28,6 +22,7 @@
 #include "report/ReportTemplate.h"
 #include "report/TransformReport.h"
 #include "res/ResourceModule.h"
+#include "session/AnalysisSession.h"
 
 namespace {
 
@@ -224,49 +219,30 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
 
 int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostream& err) {
   try {
-    CComponentLibrary library;
-    std::filesystem::path baseFile =
-        command.base ? *command.base
-                     : platform::ZelvatDataFolder() /
-                           platform::ToPath(res::LoadString(command.standard ? res::IDS_BASE_ASTM : res::IDS_BASE_GOST));
-    try {
-      if (!library.LoadBase(baseFile)) throw Failure(baseFile.string() + ": not a component base file");
-    } catch (const platform::FileError& e) {
-      throw Failure(std::string("cannot read the component base ") + e.what());
-    }
+    AnalysisSession session;
+    const std::filesystem::path baseFile = command.base ? *command.base : BaseFilePath(command.standard);
+    const BaseRead read = session.LoadBaseFile(command.standard, baseFile);
+    if (read.outcome == BaseRead::kNotABase) throw Failure(baseFile.string() + ": not a component base file");
+    if (read.outcome == BaseRead::kUnreadable)
+      throw Failure("cannot read the component base " + baseFile.string() + ": " + read.reason);
 
     // As "Добавить" loads them: in the order given, each analysis once.
-    AnalysisList analyses;
+    if (!std::filesystem::is_regular_file(command.db)) throw Failure("no database at " + command.db.string());
+    AnalysisSession::Added added;
     try {
-      if (!std::filesystem::is_regular_file(command.db)) throw Failure("no database at " + command.db.string());
       std::u16string location = platform::FromUtf8(command.db.string());
       DataBase::Handle handle(location.c_str());
-      for (std::uint32_t id : command.ids) analyses.LoadAnalysis(handle, id);
+      added = session.AddAnalyses(handle, command.ids);
     } catch (const DataBase::SqlException& e) {
-      throw Failure("database " + command.db.string() + ": " + e.what());
+      added.databaseError = e.what();
     }
-    if (analyses.empty()) throw Failure("no analysis loaded: the database has none of the ids visible");
-    analyses.Renumber();
-
-    // The main window's recalculation, in its order.
-    MessageLists messages;
-    messages.Clear();
-    AddAnalysisCountMessage(messages, analyses.size());
-    CalcResults results;
-    results.Recalculate(analyses, library, messages);
-    const TextTable concTexts = ConcentrationTexts(results);
-    const TextTable octaneTexts = OctaneTexts(results, library.GroupNames());
-    const TextTable moreCalcsTexts = MoreCalcsTexts(results);
-    GroupComposition groups;
-    groups.ComputeGroups(results);
-    messages.BuildText();
+    if (added.databaseError) throw Failure("database " + command.db.string() + ": " + *added.databaseError);
+    if (session.Analyses().empty()) throw Failure("no analysis loaded: the database has none of the ids visible");
 
     CXMLWrapper xml;
     xml.Init();
     const std::int64_t moment = command.now ? *command.now : static_cast<std::int64_t>(std::time(nullptr));
-    ReportSources sources{analyses.items(), command.device, groups, concTexts, octaneTexts, moreCalcsTexts,
-                          messages.m_errors};
-    BuildReportDocument(xml, sources, command.sections, moment);
+    BuildReportDocument(xml, session.Report(command.device), command.sections, moment);
 
     // Every output in memory first: a failure leaves no file behind.
     std::vector<std::pair<std::filesystem::path, std::string>> files;
@@ -293,7 +269,7 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
       files.emplace_back(*command.html, std::move(html));
     }
     if (command.messages) {
-      std::string text = platform::ToUtf8(messages.m_text);
+      std::string text = platform::ToUtf8(session.Messages().m_text);
       if (*command.messages == "-") toStdout = std::move(text);
       else files.emplace_back(*command.messages, std::move(text));
     }

@@ -1,9 +1,6 @@
 #include "components/BaseChoice.h"
 
-#include <exception>
-
 #include "components/CComponentLibrary.h"
-#include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "plugin/SettingsStore.h"
 #include "res/ResourceModule.h"
@@ -32,25 +29,8 @@ bool LoadChosenBase(CComponentLibrary& library) {
   return library.LoadBase(BaseFilePath(library.m_base));
 }
 
-bool ChangeBase(CComponentLibrary& library, int newBase) {
-  newBase = Normalized(newBase);
-  if (newBase == library.m_base) return false;
-  const int oldBase = library.m_base;
-  library.m_base = newBase;
-  std::exception_ptr saveError;
-  if (library.HasBaseTable()) {
-    try {
-      library.SaveBase(BaseFilePath(oldBase));
-    } catch (const platform::FileError&) {
-      saveError = std::current_exception();
-    }
-  }
-  library.LoadBase(BaseFilePath(newBase));
-  if (saveError) std::rethrow_exception(saveError);
+bool SaveBaseBack(CComponentLibrary& library) {
+  if (library.FilePath().empty() || !library.HasBaseTable()) return false;
+  library.SaveBase(library.FilePath());
   return true;
-}
-
-void SaveChosenBase(CComponentLibrary& library) {
-  library.m_base = ReadBaseSetting();
-  library.SaveBase(BaseFilePath(library.m_base));
 }

@@ -20,14 +20,8 @@ bool WriteBaseSetting(int base);
 // Start-up: the stored choice becomes library.m_base and its file is loaded (LoadBase).
 bool LoadChosenBase(CComponentLibrary& library);
 
-// After "Настройки анализа" ended with OK and `newBase`: nothing when it is library.m_base
-// (false). Otherwise m_base becomes `newBase`, the records are saved, unchanged, into the file
-// of the base used until now, and the file of the new base is loaded. The save is skipped
-// when no base table was read (the records did not come from that file). When the save
-// fails the new base is loaded all the same and the save's file error is thrown afterwards;
-// an error of the load is thrown at once.
-bool ChangeBase(CComponentLibrary& library, int newBase);
-
-// Closing the component editor: the stored choice is read again into library.m_base and the
-// records are written into its file (SaveBase, which throws when they cannot be).
-void SaveChosenBase(CComponentLibrary& library);
+// Writes the records back into the file they were read from (library.FilePath()), never into the
+// file of another base: the choice may have changed since, or not have been stored at all.
+// False, writing nothing, when the records came from no base table that can take them;
+// throws platform::FileError when the file cannot be written.
+bool SaveBaseBack(CComponentLibrary& library);

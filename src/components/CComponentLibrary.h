@@ -55,6 +55,10 @@ class CComponentLibrary {
   std::vector<std::u16string> m_groupNames;
   int m_base = 0;  // the base in use: 0 GOST 52714, 1 ASTM D6730
 
+  // The file the records came from (read from, or last written to); empty before the first
+  // load and after a file that gave no records. The records are written back only there.
+  const std::filesystem::path& FilePath() const { return m_filePath; }
+
  private:
   bool IndexIsCurrent() const;
   void RebuildIndex() const;

@@ -93,6 +93,18 @@ enum StringId : int {
   IDS_REPORT_ERROR = 285,
   IDS_LOADING_ANALYSES = 286,
   IDS_CANCEL = 287,
+  // The base in use, its choice and its edits.
+  IDS_BASE_SETTING_NOT_STORED = 288,
+  IDS_UNSAVED_EDITS_QUESTION = 289,
+  IDS_BASE_IN_USE = 290,
+  IDS_BASE_IN_USE_NOT_READ = 291,
+  IDS_BASE_NAME_GOST = 292,
+  IDS_BASE_NAME_ASTM = 293,
+  IDS_NOTHING_IDENTIFIED = 294,
+  // Reports that could not be written or shown.
+  IDS_REPORT_WRITE_FAILED = 295,
+  IDS_VIEWER_FAILED = 296,
+  IDS_REPORT_NO_TEMPORARY = 297,
 };
 
 }  // namespace res

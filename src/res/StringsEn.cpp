@@ -86,6 +86,16 @@ const StringEntry kStrings[] = {
     {285, u"The report could not be made:\n%s"},
     {286, u"Loading analyses..."},
     {287, u"Cancel"},
+    {288, u"The choice of component base could not be stored in the Tarvel settings. The chosen base applies only until the module is unloaded."},
+    {289, u"The changes to the list of components have not been written to any file. Loading the base %s will discard them.\n\nLoad the base and discard the changes?"},
+    {290, u"Component base: %s"},
+    {291, u"Component base: %s (file not read)"},
+    {292, u"GOST 52714-2007"},
+    {293, u"ASTM D6730"},
+    {294, u"No peak name was found in the base %s: no component is identified."},
+    {295, u"The report %s could not be written:\n%s"},
+    {296, u"The report %s was written, but the HTML viewer could not be started."},
+    {297, u"No temporary file for the report could be made in the folder %s."},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 

@@ -15,7 +15,8 @@ constexpr int kIdVolume = 1029;
 constexpr int kIdMole = 1030;
 }  // namespace
 
-CDlgGroupInfo::CDlgGroupInfo(const CComponentLibrary& library) : TemplateDialog(kTemplate), m_library(library) {}
+CDlgGroupInfo::CDlgGroupInfo(const CComponentLibrary& library, const GroupComposition& groups)
+    : TemplateDialog(kTemplate), m_groups(groups), m_library(library) {}
 
 CDlgGroupInfo::~CDlgGroupInfo() { DestroyWindow(); }
 
@@ -33,14 +34,7 @@ void CDlgGroupInfo::OnInitDialog() {
   StretchWithWindow(kIdGrid);
   if (m_grid) {
     m_grid->SetExtendedStyle(kGridLines | kGridFullRowSelect);
-    auto add = [this](int index, const QString& title, Qt::Alignment alignment, int width) {
-      m_grid->InsertColumn(index, title, alignment, m_grid->ColumnWidthFor(width, title));
-    };
-    int index = 0;
-    add(index++, FromU16(res::LoadString(res::IDS_COL_CN_GROUPS)), Qt::AlignHCenter, 70);
-    const std::vector<std::u16string>& names = m_library.GroupNames();
-    for (std::size_t i = 1; i < names.size(); ++i) add(index++, FromU16(names[i]), Qt::AlignLeft, 100);
-    add(index, FromU16(res::LoadString(res::IDS_TOTAL)), Qt::AlignLeft, 100);
+    SetColumns();
   }
   m_nBasis = 0;
   UpdateData(false);
@@ -53,9 +47,27 @@ void CDlgGroupInfo::OnBasisChanged() {
   if (m_groups.m_results && m_nBasis != before) DrawTable();
 }
 
+void CDlgGroupInfo::SetColumns() {
+  std::vector<QString> titles{FromU16(res::LoadString(res::IDS_COL_CN_GROUPS))};
+  const std::vector<std::u16string>& names = m_library.GroupNames();
+  for (std::size_t i = 1; i < names.size(); ++i) titles.push_back(FromU16(names[i]));
+  titles.push_back(FromU16(res::LoadString(res::IDS_TOTAL)));
+
+  std::vector<QString> shown;
+  for (int i = 0; i < m_grid->GetColumnCount(); ++i) shown.push_back(m_grid->GetColumnTitle(i));
+  if (shown == titles) return;
+  m_grid->setColumnCount(0);
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const bool first = i == 0;
+    m_grid->InsertColumn(static_cast<int>(i), titles[i], first ? Qt::AlignHCenter : Qt::AlignLeft,
+                         m_grid->ColumnWidthFor(first ? 70 : 100, titles[i]));
+  }
+}
+
 void CDlgGroupInfo::DrawTable() {
   if (!m_grid) return;
   m_grid->DeleteAllRows();
+  SetColumns();
   if (!m_groups.m_results) return;
   GroupTableTexts table = GroupTableFor(m_groups, m_library.GroupNames(), m_nBasis);
   m_grid->setUpdatesEnabled(false);

@@ -13,14 +13,16 @@ class CComponentLibrary;
 class CDlgGroupInfo : public platform::TemplateDialog, public GridNotifyReceiver {
  public:
   ~CDlgGroupInfo() override;
-  explicit CDlgGroupInfo(const CComponentLibrary& library);
+  // Shows `groups` (the run's group composition) with the group names of `library`.
+  CDlgGroupInfo(const CComponentLibrary& library, const GroupComposition& groups);
 
   // Redraws the table from m_groups in the basis m_nBasis; empty while nothing is identified.
+  // The columns follow the library's group names as they are now.
   void DrawTable();
 
   std::int32_t m_nBasis = 0;  // 0 mass, 1 volume, 2 mole per cent
   QPointer<CGridCtrl> m_grid;
-  GroupComposition m_groups;
+  const GroupComposition& m_groups;
 
  protected:
   void OnInitDialog() override;
@@ -32,6 +34,9 @@ class CDlgGroupInfo : public platform::TemplateDialog, public GridNotifyReceiver
 
  private:
   void OnBasisChanged();
+  // Column 0 "Cn\ Группы", one column per group name of the library, then "Сумма"; made again
+  // only when the names differ from the columns shown (a base read after start-up).
+  void SetColumns();
 
   const CComponentLibrary& m_library;
 };

@@ -7,7 +7,7 @@ constexpr int kTemplate = 120;
 constexpr int kIdText = 1014;
 }  // namespace
 
-CDlgMSG::CDlgMSG() : TemplateDialog(kTemplate) {}
+CDlgMSG::CDlgMSG(MessageLists& messages) : TemplateDialog(kTemplate), m_messages(messages) {}
 
 CDlgMSG::~CDlgMSG() { DestroyWindow(); }
 
@@ -22,5 +22,9 @@ void CDlgMSG::OnInitDialog() {
 
 void CDlgMSG::BuildText() {
   m_messages.BuildText();
+  ShowText();
+}
+
+void CDlgMSG::ShowText() {
   if (HasWindow()) UpdateData(false);
 }

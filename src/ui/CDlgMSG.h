@@ -6,13 +6,16 @@
 
 class CDlgMSG : public platform::TemplateDialog {
  public:
-  CDlgMSG();
+  // Shows `messages`, the run's message lists.
+  explicit CDlgMSG(MessageLists& messages);
   ~CDlgMSG() override;
 
   // Rebuilds the text of the message lists and shows it.
   void BuildText();
+  // Shows the text as the last recalculation built it.
+  void ShowText();
 
-  MessageLists m_messages;
+  MessageLists& m_messages;
 
  protected:
   void OnInitDialog() override;

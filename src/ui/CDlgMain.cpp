@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -13,14 +14,10 @@
 #include <exception>
 #include <memory>
 
-#include "calc/CalcResults.h"
-#include "calc/JudgeRepeatability.h"
 #include "components/BaseChoice.h"
-#include "components/CComponentLibrary.h"
 #include "data/Handle.h"
 #include "data/OpenAnalysisFile.h"
 #include "data/SqlException.h"
-#include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -35,6 +32,7 @@
 #include "report/MakeReport.h"
 #include "report/ReportDocument.h"
 #include "res/ResourceModule.h"
+#include "session/AnalysisSession.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CComponents.h"
 #include "ui/CSettings.h"
@@ -50,6 +48,16 @@ namespace {
 QString Text(int id) { return FromU16(res::LoadString(id)); }
 
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
+
+// Message 280 or 281 for a base file that could not be read.
+QString BaseReadText(const BaseRead& read) {
+  const std::u16string file = platform::FromUtf8(read.file.string());
+  if (read.outcome == BaseRead::kNotABase)
+    return FromU16(platform::Format(res::LoadString(res::IDS_BASE_NOT_A_BASE), file));
+  return FromU16(platform::Format(res::LoadString(res::IDS_BASE_READ_ERROR), file, platform::FromUtf8(read.reason)));
+}
+
+QString BaseName(int base) { return Text(base == kBaseAstm ? res::IDS_BASE_NAME_ASTM : res::IDS_BASE_NAME_GOST); }
 
 // A cell's alignment as a plain integer, as the views also read it. A Qt::Alignment in a
 // QVariant would register that type with Qt from inside this module, and Qt would keep
@@ -128,6 +136,8 @@ CDlgMain::CDlgMain(ModuleObjects& objects) : TemplateDialog(kTemplate), m_object
 
 CDlgMain::~CDlgMain() = default;
 
+AnalysisSession& CDlgMain::Session() const { return m_objects.session; }
+
 void CDlgMain::DoDataExchange(platform::DataExchange& dx) { dx.Text(kIdDevice, m_nDevice); }
 
 void CDlgMain::OnInitDialog() {
@@ -156,11 +166,11 @@ void CDlgMain::OnInitDialog() {
   m_nDevice = plugin::ProfileGetInt(u"settings", u"num_device", 0);
   UpdateData(false);
 
-  CComponentLibrary& library = m_objects.library;
-  library.m_base = ReadBaseSetting();
-  m_baseLoaded = LoadCurrentBase(m_baseError);
-  if (!m_baseLoaded) {
+  // A new window is a new run: no analyses, the stored base.
+  const BaseRead read = Session().Start();
+  if (!read.Ok()) {
     // Said once the window is on the screen, over it.
+    m_baseError = BaseReadText(read);
     QTimer::singleShot(0, wnd, [this] { ShowError(m_baseError); });
   }
 
@@ -181,6 +191,7 @@ void CDlgMain::OnInitDialog() {
 
   CreatePages();
   m_minTrackSize = MainWindowLayout::Install(*this, kIdList, kIdTab, m_maxTrackSize)->MinimumSize();
+  Session().Recalculate();
   RefreshResults();
 
   OnClicked(kIdAdd, [this] { OnAddAnalyses(); });
@@ -224,17 +235,34 @@ void CDlgMain::CreatePages() {
     if (spec.page == &o.moreCalcs) AddColumns(o.moreCalcs, kMoreCalcsColumns);
   }
   m_tab->setCurrentIndex(0);
+  // Beside the tabs, so that it is in sight whichever page is shown.
+  m_baseState = new QLabel(m_tab);
+  m_baseState->setObjectName(QStringLiteral("baseState"));
+  m_baseState->setContentsMargins(8, 0, 8, 0);
+  m_tab->setCornerWidget(m_baseState, Qt::TopRightCorner);
+}
+
+void CDlgMain::ShowBaseState() {
+  if (!m_baseState) return;
+  const AnalysisSession& session = Session();
+  const QString base = BaseName(session.Base());
+  if (session.NothingIdentified()) {
+    m_baseState->setText(FromU16(platform::Format(res::LoadString(res::IDS_NOTHING_IDENTIFIED), ToU16(base))));
+    m_baseState->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
+  } else {
+    const int id = session.BaseLoaded() ? res::IDS_BASE_IN_USE : res::IDS_BASE_IN_USE_NOT_READ;
+    m_baseState->setText(FromU16(platform::Format(res::LoadString(id), ToU16(base))));
+    m_baseState->setStyleSheet(session.BaseLoaded() ? QString() : QStringLiteral("QLabel { color: #b00000; }"));
+  }
 }
 
 void CDlgMain::FillListView() {
   if (m_listAnalyses) m_listAnalyses->clear();
   m_objects.compsInfo.ClearView();
-  std::int32_t n = 0;
-  for (Analysis& analysis : m_analyses) {
-    analysis.number = ++n;
-    if (!m_listAnalyses) continue;
+  if (!m_listAnalyses) return;
+  for (const Analysis& analysis : Session().Analyses()) {
     auto* item = new QTreeWidgetItem(m_listAnalyses.data());
-    item->setText(0, FromU16(platform::Format(u"%d", n)));
+    item->setText(0, FromU16(platform::Format(u"%d", analysis.number)));
     item->setData(0, Qt::TextAlignmentRole, AlignmentData(Qt::AlignHCenter));
     item->setData(0, Qt::UserRole, QVariant::fromValue<qulonglong>(analysis.id));
     item->setText(1, FromU16(analysis.sample));
@@ -243,32 +271,18 @@ void CDlgMain::FillListView() {
 }
 
 void CDlgMain::RefreshAll() {
-  m_objects.messages.m_messages.Clear();
   FillListView();
-  Recalculate();
+  RefreshResults();
   PostAnalysesChanged();
 }
 
 void CDlgMain::RefreshResults() {
-  m_objects.messages.m_messages.Clear();
-  Recalculate();
-}
-
-void CDlgMain::Recalculate() {
   ModuleObjects& o = m_objects;
-  MessageLists& messages = o.messages.m_messages;
-  AddAnalysisCountMessage(messages, m_analyses.size());
-  o.results.Recalculate(m_analyses, o.library, messages);
-  if (!m_analyses.empty()) {
-    FillResultPages(o.conc, o.octane, o.moreCalcs, o.results, o.library.GroupNames());
-  } else {
-    // No analysis, no figures: rows of analyses no longer listed must not stay on the pages.
-    for (CDlgOutTable* page : {&o.conc, &o.octane, &o.moreCalcs}) page->ShowRows({});
-  }
-  o.compsInfo.FillSelector(static_cast<int>(m_analyses.size()));
-  o.groupInfo.m_groups.ComputeGroups(o.results);
+  FillResultPages(o.conc, o.octane, o.moreCalcs, o.session);
+  o.compsInfo.FillSelector(static_cast<int>(o.session.Analyses().size()));
   o.groupInfo.DrawTable();
-  o.messages.BuildText();
+  o.messages.ShowText();
+  ShowBaseState();
 }
 
 void CDlgMain::PostAnalysesChanged() {
@@ -297,7 +311,7 @@ void CDlgMain::OnAddAnalyses() {
                               reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(Window())));
   if (count <= 0 || count > kMaxAnalysisIds) return;
 
-  int loaded = 0;
+  AnalysisSession::Added added;
   try {
     DataBase::Handle handle(DataBaseConnection::Instance().Location());
     // Hundreds of analyses take a while: the progress shows only when loading lasts.
@@ -305,29 +319,30 @@ void CDlgMain::OnAddAnalyses() {
     progress.setWindowModality(Qt::WindowModal);
     progress.setMinimumDuration(kProgressDelayMs);
     progress.setWindowTitle(Window()->windowTitle());
-    for (std::int32_t i = 0; i < count; ++i) {
-      progress.setValue(i);
-      if (progress.wasCanceled()) break;
-      if (m_analyses.LoadAnalysis(handle, ids[static_cast<std::size_t>(i)]) >= 0) ++loaded;
-    }
+    added = Session().AddAnalyses(handle, std::span(ids.data(), static_cast<std::size_t>(count)),
+                                  [&progress](std::size_t done) {
+                                    progress.setValue(static_cast<int>(done));
+                                    return !progress.wasCanceled();
+                                  });
     progress.setValue(count);
   } catch (const DataBase::SqlException& e) {
-    // What loaded before the failure stays and is shown; the failure is said once.
-    if (loaded > 0) RefreshAll();
-    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_DATABASE_ERROR), platform::FromUtf8(e.what()))));
-    return;
+    added.databaseError = e.what();
   }
-  if (loaded > 0) RefreshAll();
+  // What loaded before a failure stays and is shown; the failure is said once.
+  if (added.loaded > 0) RefreshAll();
+  // Focus back on the list: a stray Space must not press a button, least of all "Удалить".
+  if (m_listAnalyses) m_listAnalyses->setFocus(Qt::OtherFocusReason);
+  if (added.databaseError)
+    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_DATABASE_ERROR), platform::FromUtf8(*added.databaseError))));
 }
 
 void CDlgMain::OnRemoveSelected() {
-  for (std::uint32_t id : SelectedIds()) m_analyses.Remove(id);
+  Session().Remove(SelectedIds());
   RefreshAll();
 }
 
 void CDlgMain::OnRemoveAll() {
-  m_analyses.clear();
-  m_objects.messages.m_messages.Clear();
+  Session().RemoveAll();
   RefreshAll();
 }
 
@@ -344,67 +359,51 @@ void CDlgMain::OnOpenInHost() {
 }
 
 void CDlgMain::OnComponents() {
-  CComponentLibrary& library = m_objects.library;
-  CComponents editor(library);
+  AnalysisSession& session = Session();
+  CComponents editor(session.Library());
   const bool ok = editor.DoModal(Window()) == platform::kIdOk;
+  const bool changed = ok && !editor.m_pending.empty();
   if (ok) {
     editor.ApplyPendingChanges();
+    session.ComponentsEdited(changed);
     RefreshResults();
   }
   // Closing the editor writes the base back, after OK and after Cancel alike.
-  library.m_base = ReadBaseSetting();
-  const std::filesystem::path file = BaseFilePath(library.m_base);
-  if (!m_baseLoaded) {
-    // The records did not come from that file: writing them there would replace another
-    // base. Changes the user made are kept in memory only, and said so.
-    if (ok && !editor.m_pending.empty())
-      ShowError(FromU16(platform::Format(res::LoadString(res::IDS_BASE_NOT_SAVED), platform::FromUtf8(file.string()))));
-    return;
-  }
-  try {
-    library.SaveBase(file);
-  } catch (const platform::FileError& e) {
-    ShowFileError(res::IDS_BASE_WRITE_ERROR, e);
+  const BaseWrite write = session.WriteBaseBack();
+  if (write.outcome == BaseWrite::kFailed) {
+    ShowBaseWriteError(write);
+  } else if (write.outcome == BaseWrite::kNoFile && changed) {
+    // No base file was read, so there is none the records could go into: the changes are
+    // kept in memory only, and said so.
+    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_BASE_NOT_SAVED),
+                                       platform::FromUtf8(BaseFilePath(session.Base()).string()))));
   }
 }
 
 void CDlgMain::OnBaseChoice() {
   CSettings settings;
   if (settings.DoModal(Window()) != platform::kIdOk) return;
-  CComponentLibrary& library = m_objects.library;
-  const bool same = settings.m_nBase == library.m_base;
-  // The same base again does nothing, unless its file could not be read: then it is read
-  // again, so that a base mended meanwhile comes into use.
-  if (same && m_baseLoaded) return;
-  if (!same) {
-    const int previous = library.m_base;
-    library.m_base = settings.m_nBase;
-    if (m_baseLoaded && library.HasBaseTable()) {
-      try {
-        library.SaveBase(BaseFilePath(previous));
-      } catch (const platform::FileError& e) {
-        ShowFileError(res::IDS_BASE_WRITE_ERROR, e);
-      }
-    }
+  AnalysisSession& session = Session();
+  BaseChange change = session.ChangeBase(settings.m_nBase, false);
+  if (change.editsAtRisk) {
+    if (!AskToDropEdits()) return;
+    change = session.ChangeBase(settings.m_nBase, true);
   }
-  m_baseLoaded = LoadCurrentBase(m_baseError);
-  if (!m_baseLoaded) {
-    ShowError(m_baseError);
+  if (change.unchanged) return;
+  if (change.save.outcome == BaseWrite::kFailed) ShowBaseWriteError(change.save);
+  if (!change.read.Ok()) {
+    ShowBaseState();
+    ShowBaseReadError(change.read);
     return;
   }
   RefreshResults();
 }
 
-bool CDlgMain::LoadCurrentBase(QString& error) {
-  const std::filesystem::path file = BaseFilePath(m_objects.library.m_base);
-  try {
-    if (m_objects.library.LoadBase(file)) return true;
-    error = FromU16(platform::Format(res::LoadString(res::IDS_BASE_NOT_A_BASE), platform::FromUtf8(file.string())));
-  } catch (const platform::FileError& e) {
-    error = FromU16(platform::Format(res::LoadString(res::IDS_BASE_READ_ERROR), platform::FromUtf8(file.string()),
-                                     platform::FromUtf8(e.Reason())));
-  }
-  return false;
+bool CDlgMain::AskToDropEdits() {
+  const QString text = FromU16(platform::Format(res::LoadString(res::IDS_UNSAVED_EDITS_QUESTION),
+                                                platform::FromUtf8(BaseFilePath(Session().Base()).string())));
+  return platform::ShowMessageBox(Window(), text, Window()->windowTitle(), QMessageBox::Question,
+                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
 void CDlgMain::OnReportOptions() {
@@ -432,12 +431,7 @@ void CDlgMain::OnCancel() {
 
 void CDlgMain::MakeReport(int mode) {
   UpdateData(true);
-  ModuleObjects& o = m_objects;
-  const TextTable conc = o.conc.RowTexts();
-  const TextTable octane = o.octane.RowTexts();
-  const TextTable moreCalcs = o.moreCalcs.RowTexts();
-  const ReportSources sources{m_analyses.items(), m_nDevice, o.groupInfo.m_groups, conc, octane, moreCalcs,
-                              o.messages.m_messages.m_errors};
+  const ReportSources sources = Session().Report(m_nDevice);
   ReportSeams seams;
   seams.chooseSavePath = [this](const std::u16string& defaultName) -> std::optional<std::filesystem::path> {
     const QString chosen = platform::Seams().saveFileName(Window(), FromU16(defaultName), QStringLiteral("html (*.html)"),
@@ -460,9 +454,11 @@ void CDlgMain::ShowError(const QString& text) {
   platform::ShowMessageBox(Window(), text, Text(res::IDS_ERROR_CAPTION), QMessageBox::Critical, QMessageBox::Ok);
 }
 
-void CDlgMain::ShowFileError(int messageId, const platform::FileError& error) {
-  ShowError(FromU16(platform::Format(res::LoadString(messageId), platform::FromUtf8(error.Path().string()),
-                                     platform::FromUtf8(error.Reason()))));
+void CDlgMain::ShowBaseReadError(const BaseRead& read) { ShowError(BaseReadText(read)); }
+
+void CDlgMain::ShowBaseWriteError(const BaseWrite& write) {
+  ShowError(FromU16(platform::Format(res::LoadString(res::IDS_BASE_WRITE_ERROR), platform::FromUtf8(write.file.string()),
+                                     platform::FromUtf8(write.reason))));
 }
 
 int ShowMainWindow(void* hostWindow) {

@@ -1,24 +1,24 @@
 #pragma once
 // The module's main window (template 417): the list of loaded analyses above six tab pages
 // of results. A modeless dialog owned by the host's window, made by the first menu command
-// and shown again by every later one; closing it only hides it. Every change of the list, of
-// the component library or of the base reruns the whole calculation and refreshes every page.
+// and shown again by every later one; closing it only hides it. It is a shell over the
+// module's analysis session: every change of the list, of the component library or of the
+// base goes to the session, which recalculates, and the window shows the session's state.
 #include <QPointer>
 #include <QSize>
 #include <QString>
 #include <cstdint>
 #include <vector>
 
-#include "data/AnalysisList.h"
 #include "platform/ui/TemplateDialog.h"
 
+class AnalysisSession;
+class QLabel;
 class QTabWidget;
 class QTreeWidget;
+struct BaseRead;
+struct BaseWrite;
 struct ModuleObjects;
-
-namespace platform {
-class FileError;
-}
 
 class CDlgMain : public platform::TemplateDialog {
  public:
@@ -43,9 +43,10 @@ class CDlgMain : public platform::TemplateDialog {
   static constexpr int kMaxAnalysisIds = 256;
   static constexpr int kProgressDelayMs = 500;
 
-  // Rebuilds the list view and reruns the calculation; after every change of m_analyses.
+  // Shows the session's analyses in the list view and its results on the pages; after every
+  // change of the list.
   void RefreshAll();
-  // Reruns the calculation; the list view and the analyses' numbers stay as they are.
+  // Shows the session's results on the pages; the list view stays as it is.
   void RefreshResults();
 
   // The handlers of the buttons, the list view and the system menu.
@@ -62,7 +63,6 @@ class CDlgMain : public platform::TemplateDialog {
   // The report action: 1 saves under a chosen name, 0 makes a temporary report and opens it.
   void MakeReport(int mode);
 
-  AnalysisList m_analyses;
   QPointer<QTreeWidget> m_listAnalyses;
   QPointer<QTabWidget> m_tab;
   std::vector<QPointer<QWidget>> m_pages;
@@ -78,23 +78,21 @@ class CDlgMain : public platform::TemplateDialog {
   void OnCancel() override;
 
  private:
+  AnalysisSession& Session() const;
   void FillListView();
   void CreatePages();
-  // Steps of the recalculation after the message lists were cleared (and the list view
-  // rebuilt): count message, engine, result pages, component information, groups, messages.
-  void Recalculate();
-  // Loads the base file of library.m_base. A file that cannot be read or is no base table
-  // leaves the library as it was and gives false with `error` naming the file.
-  bool LoadCurrentBase(QString& error);
+  // The line above the pages: the base in use, and that no peak name was found in it.
+  void ShowBaseState();
   void ShowError(const QString& text);
-  void ShowFileError(int messageId, const platform::FileError& error);
+  void ShowBaseReadError(const BaseRead& read);
+  void ShowBaseWriteError(const BaseWrite& write);
+  // Edits no file holds would be lost by loading the base: true when the user agrees.
+  bool AskToDropEdits();
   std::vector<std::uint32_t> SelectedIds() const;
   void PostAnalysesChanged();
 
   ModuleObjects& m_objects;
-  // The library holds the records of the file of library.m_base. False after that file could
-  // not be read: the library then keeps earlier records, which must not be written there.
-  bool m_baseLoaded = false;
+  QPointer<QLabel> m_baseState;
   QString m_baseError;
 };
 

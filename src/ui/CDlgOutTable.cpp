@@ -7,6 +7,7 @@
 #include "platform/Format.h"
 #include "platform/ui/UiSeams.h"
 #include "plugin/SettingsStore.h"
+#include "session/AnalysisSession.h"
 
 using platform::FromU16;
 using platform::ToU16;
@@ -156,9 +157,13 @@ TextTable CDlgOutTable::RowTexts() const {
   return rows;
 }
 
-void FillResultPages(CDlgOutTable& conc, CDlgOutTable& octane, CDlgOutTable& moreCalcs, const CalcResults& results,
-                     const std::vector<std::u16string>& groupNames) {
-  conc.ShowRows(ConcentrationTexts(results));
-  octane.ShowRows(OctaneTexts(results, groupNames));
-  moreCalcs.ShowRows(MoreCalcsTexts(results));
+void FillResultPages(CDlgOutTable& conc, CDlgOutTable& octane, CDlgOutTable& moreCalcs, const AnalysisSession& session) {
+  if (session.Analyses().empty()) {
+    // No analysis, no figures: rows of analyses no longer listed must not stay on the pages.
+    for (CDlgOutTable* page : {&conc, &octane, &moreCalcs}) page->ShowRows({});
+    return;
+  }
+  conc.ShowRows(session.ConcTexts());
+  octane.ShowRows(session.OctaneTexts());
+  moreCalcs.ShowRows(session.MoreCalcsTexts());
 }

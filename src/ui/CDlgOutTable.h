@@ -13,7 +13,7 @@
 #include "platform/ui/TemplateDialog.h"
 #include "ui/CGridCtrl.h"
 
-class CalcResults;
+class AnalysisSession;
 
 struct ColumnSetting {
   std::int32_t id = 0;  // the column index it describes
@@ -37,7 +37,7 @@ class CDlgOutTable : public platform::TemplateDialog, public GridNotifyReceiver 
   void OnCommand(int id);
   // Replaces the rows by `rows` (nothing happens without a window).
   void ShowRows(const TextTable& rows);
-  // The cell texts of every row, as the report reads them.
+  // The cell texts of every row, as shown.
   TextTable RowTexts() const;
   std::u16string Section() const { return m_strSection + u"\\" + m_strName; }
 
@@ -60,7 +60,6 @@ class CDlgOutTable : public platform::TemplateDialog, public GridNotifyReceiver 
   std::vector<int> m_defaultWidths;  // by column index, as the main window gave them
 };
 
-// Refills the three result pages from the engine's results, in the order concentration,
-// octane, additional calculations.
-void FillResultPages(CDlgOutTable& conc, CDlgOutTable& octane, CDlgOutTable& moreCalcs, const CalcResults& results,
-                     const std::vector<std::u16string>& groupNames);
+// Shows the run's page texts on the three result pages, in the order concentration, octane,
+// additional calculations; with no analysis loaded the pages are emptied.
+void FillResultPages(CDlgOutTable& conc, CDlgOutTable& octane, CDlgOutTable& moreCalcs, const AnalysisSession& session);

@@ -2,7 +2,10 @@
 
 #include "components/BaseChoice.h"
 #include "platform/ui/DataExchange.h"
+#include "platform/Text.h"
 #include "platform/ui/ModuleIcon.h"
+#include "platform/ui/UiSeams.h"
+#include "res/ResourceModule.h"
 
 CSettings::CSettings() : TemplateDialog(kTemplate) {}
 
@@ -19,6 +22,9 @@ void CSettings::OnInitDialog() {
 void CSettings::OnOK() {
   if (!UpdateData(true)) return;
   if (m_nBase != kBaseGost && m_nBase != kBaseAstm) return;  // no button checked: nothing to store
-  WriteBaseSetting(m_nBase);
+  // A choice the host cannot keep is still used, but never passed off as stored.
+  if (!WriteBaseSetting(m_nBase))
+    platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_BASE_SETTING_NOT_STORED)),
+                             Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
   EndDialog(platform::kIdOk);
 }

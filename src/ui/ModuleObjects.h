@@ -1,10 +1,10 @@
 #pragma once
-// The objects that live as long as the module: the component library, the results store and
-// the six tab pages of the main window (whose windows the main window creates and may lose
-// before them). They are made when the module is loaded, in tab order, and destroyed in the
-// reverse order when it is released; the result pages write their column settings then.
-#include "calc/CalcResults.h"
-#include "components/CComponentLibrary.h"
+// The objects that live as long as the module: the analysis session (the run the main window
+// drives) and the six tab pages of the main window, which show the session's objects (their
+// windows the main window creates and may lose before them). They are made when the module is
+// loaded, in tab order, and destroyed in the reverse order when it is released; the result
+// pages write their column settings then.
+#include "session/AnalysisSession.h"
 #include "ui/CDlgCompsInfo.h"
 #include "ui/CDlgGroupInfo.h"
 #include "ui/CDlgMSG.h"
@@ -19,14 +19,13 @@ struct ModuleObjects {
   } m_shellFirst;
 
  public:
-  CComponentLibrary library;
-  CalcResults results;
-  CDlgCompsInfo compsInfo{results};
+  AnalysisSession session;
+  CDlgCompsInfo compsInfo{session.Results()};
   CDlgOutTable conc{u"Conc"};
   CDlgOutTable octane{u"Octane"};
   CDlgOutTable moreCalcs{u"MoreCalcs"};
-  CDlgGroupInfo groupInfo{library};
-  CDlgMSG messages;
+  CDlgGroupInfo groupInfo{session.Library(), session.Groups()};
+  CDlgMSG messages{session.Messages()};
 };
 
 ModuleObjects& TheModuleObjects();

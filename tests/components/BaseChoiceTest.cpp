@@ -1,5 +1,6 @@
-// The choice of base: its setting, its files, and the library's moves at start-up, on a
-// change of base and when the component editor closes. The host is the stand-in.
+// The choice of base: its setting, its files, the start-up load and the write back into the
+// file the records came from. The host is the stand-in. (The policy of a change of base is the
+// analysis session's, tested there.)
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,70 +84,33 @@ TEST_F(BaseChoiceTest, StartUpLoadsTheChosenBase) {
   EXPECT_TRUE(fresh.m_components.empty());
 }
 
-TEST_F(BaseChoiceTest, ChoosingTheSameBaseNeitherSavesNorLoads) {
-  PutBytes(Gost(), BaseHeader() + Line("G"));
-  ASSERT_TRUE(LoadChosenBase(library));
-  library.m_components[0].name = u"edited";
-  EXPECT_FALSE(ChangeBase(library, kBaseGost));
-  EXPECT_EQ(GetBytes(Gost()), BaseHeader() + Line("G"));
-  EXPECT_EQ(library.m_components[0].name, u"edited");
-}
-
-TEST_F(BaseChoiceTest, SwitchingSavesIntoTheOldFileThenLoadsTheNewOne) {
+// The records go back only into the file they came from: neither the stored choice nor the
+// base chosen since decides where.
+TEST_F(BaseChoiceTest, RecordsAreWrittenBackIntoTheFileTheyCameFrom) {
   PutBytes(Gost(), BaseHeader() + Line("G"));
   PutBytes(Astm(), BaseHeader() + Line("A"));
   ASSERT_TRUE(LoadChosenBase(library));
+  EXPECT_EQ(library.FilePath(), Gost());
   library.m_components[0].name = u"G2";
-
-  EXPECT_TRUE(ChangeBase(library, kBaseAstm));
-  EXPECT_EQ(library.m_base, kBaseAstm);
+  Setting() = 1;          // the choice stored meanwhile
+  library.m_base = kBaseAstm;
+  EXPECT_TRUE(SaveBaseBack(library));
   EXPECT_EQ(GetBytes(Gost()), BaseHeader() + Line("G2"));
-  EXPECT_EQ(library.m_components[0].name, u"A");
-
-  library.m_components[0].name = u"A2";
-  EXPECT_TRUE(ChangeBase(library, kBaseGost));
-  EXPECT_EQ(GetBytes(Astm()), BaseHeader() + Line("A2"));
-  EXPECT_EQ(library.m_components[0].name, u"G2");
+  EXPECT_EQ(GetBytes(Astm()), BaseHeader() + Line("A"));
 }
 
-// A ragged new base keeps the old records in use; they are never written into the ragged file,
-// and switching back still works.
-TEST_F(BaseChoiceTest, ARaggedBaseIsNeitherUsedNorOverwritten) {
+TEST_F(BaseChoiceTest, RecordsFromNoBaseTableAreWrittenNowhere) {
+  EXPECT_FALSE(SaveBaseBack(library));  // nothing read yet
+
   const std::string ragged = BaseHeader() + "A;;1;;0;0\r\n";
   PutBytes(Gost(), BaseHeader() + Line("G"));
   PutBytes(Astm(), ragged);
   ASSERT_TRUE(LoadChosenBase(library));
-  EXPECT_TRUE(ChangeBase(library, kBaseAstm));
-  EXPECT_EQ(library.m_components[0].name, u"G");
-
-  Setting() = 1;
-  EXPECT_THROW(SaveChosenBase(library), platform::FileError);  // the editor closing
+  EXPECT_FALSE(library.LoadBase(Astm()));
+  EXPECT_EQ(library.FilePath(), Gost()) << "the records still come from there";
+  EXPECT_FALSE(SaveBaseBack(library)) << "but the header to write them under is the ragged file's";
+  EXPECT_EQ(GetBytes(Gost()), BaseHeader() + Line("G"));
   EXPECT_EQ(GetBytes(Astm()), ragged);
-
-  EXPECT_TRUE(ChangeBase(library, kBaseGost));
-  EXPECT_EQ(GetBytes(Astm()), ragged);
-  EXPECT_EQ(library.m_components[0].name, u"G");
-  EXPECT_TRUE(library.HasBaseTable());
-}
-
-TEST_F(BaseChoiceTest, AFailedSaveOfTheOldBaseStillSwitchesAndSaysSo) {
-  PutBytes(Gost(), BaseHeader() + Line("G"));
-  PutBytes(Astm(), BaseHeader() + Line("A"));
-  ASSERT_TRUE(LoadChosenBase(library));
-  fs::remove(Gost());
-  EXPECT_THROW(ChangeBase(library, kBaseAstm), platform::FileError);
-  EXPECT_EQ(library.m_base, kBaseAstm);
-  EXPECT_EQ(library.m_components[0].name, u"A");
-  EXPECT_FALSE(fs::exists(Gost()));
-}
-
-TEST_F(BaseChoiceTest, ClosingTheEditorWritesIntoTheFileOfTheStoredChoice) {
-  PutBytes(Gost(), BaseHeader() + Line("G"));
-  ASSERT_TRUE(LoadChosenBase(library));
-  library.m_components[0].name = u"G2";
-  SaveChosenBase(library);
-  EXPECT_EQ(library.m_base, kBaseGost);
-  EXPECT_EQ(GetBytes(Gost()), BaseHeader() + Line("G2"));
 }
 
 }  // namespace

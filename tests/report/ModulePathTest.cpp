@@ -1,5 +1,5 @@
-// The report as the module makes it, from the cell texts of its result pages, is the document
-// zelvat-report makes for the same analyses.
+// The report as the module makes it, from its analysis session whose texts the result pages
+// show, is the document zelvat-report makes for the same analyses.
 #include <gtest/gtest.h>
 
 #include <QWidget>
@@ -7,10 +7,14 @@
 #include "HostDouble.h"
 #include "ReportSample.h"
 #include "RunProcess.h"
+#include "components/BaseChoice.h"
+#include "data/Handle.h"
+#include "platform/Text.h"
 #include "plugin/Shell.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportOptions.h"
 #include "res/ResourceModule.h"
+#include "session/AnalysisSession.h"
 #include "ui/CDlgOutTable.h"
 
 namespace {
@@ -30,8 +34,14 @@ TEST(ModulePath, PagesGiveTheDocumentOfTheBatchCommand) {
   plugin::TheShell().host = host.Table();
   TempDir dir;
   ReportSample sample(dir.path());
-  ReportState state(sample.db, {1, 2, 3});
-  state.device = 5;
+  AnalysisSession session;
+  ASSERT_TRUE(session.LoadBaseFile(kBaseGost, GostBaseFile()).Ok());
+  {
+    const std::u16string location = platform::FromUtf8(sample.db.string());
+    DataBase::Handle handle(location.c_str());
+    const std::uint32_t ids[] = {1, 2, 3};
+    ASSERT_EQ(session.AddAnalyses(handle, ids).loaded, 3);
+  }
 
   // The three result pages with the main window's columns, filled by the recalculation.
   QWidget parent;
@@ -46,15 +56,20 @@ TEST(ModulePath, PagesGiveTheDocumentOfTheBatchCommand) {
   moreCalcs.AddColumn(1, Text(244), 110);
   // A hidden column is still read by its index.
   conc.OnCommand(kIdColumnMenuFirst + 3);
-  FillResultPages(conc, octane, moreCalcs, state.results, state.library.GroupNames());
-  const TextTable concTexts = conc.RowTexts(), octaneTexts = octane.RowTexts(), moreTexts = moreCalcs.RowTexts();
-  EXPECT_EQ(concTexts, state.concTexts);
+  FillResultPages(conc, octane, moreCalcs, session);
+  // What the pages show is what the report reads.
+  EXPECT_EQ(conc.RowTexts(), session.ConcTexts());
+  EXPECT_EQ(octane.RowTexts(), session.OctaneTexts());
+  EXPECT_EQ(moreCalcs.RowTexts(), session.MoreCalcsTexts());
+  // And what a recalculation written out step by step gives.
+  ReportState state(sample.db, {1, 2, 3});
+  EXPECT_EQ(session.ConcTexts(), state.concTexts);
+  EXPECT_EQ(session.OctaneTexts(), state.octaneTexts);
+  EXPECT_EQ(session.Messages().m_text, state.messages.m_text);
 
   CXMLWrapper xml;
   xml.Init();
-  ReportSources sources{state.analyses.items(), state.device, state.groups, concTexts, octaneTexts, moreTexts,
-                        state.messages.m_errors};
-  BuildReportDocument(xml, sources, ReportOptions{}, LocalMoment(2024, 3, 5, 14, 7, 9));
+  BuildReportDocument(xml, session.Report(5), ReportOptions{}, LocalMoment(2024, 3, 5, 14, 7, 9));
 
   ProcessResult batch = RunProcess(ZELVAT_REPORT_EXE, {"--db", sample.db.string(), "--ids", "1,2,3", "--base",
                                                        GostBaseFile().string(), "--device", "5", "--xml", "-"});

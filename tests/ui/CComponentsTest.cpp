@@ -219,11 +219,11 @@ TEST_F(ComponentEditor, AddedComponentsTakeTheIdsAfterTheLargestAndEndNumbered) 
 class ComponentEditorInMainWindow : public MainWindowTest {};
 
 TEST_F(ComponentEditorInMainWindow, OkAppliesRecalculatesAndWritesTheBase) {
-  TheModuleObjects().library = CComponentLibrary();
+  TheModuleObjects().session.Library() = CComponentLibrary();
   OpenMainWindow();
   Add({1, 2});
-  ASSERT_NE(TheModuleObjects().library.FindByName(u"Бензол"), nullptr);
-  TheModuleObjects().messages.m_messages.m_text = u"not recalculated";
+  ASSERT_NE(TheModuleObjects().session.Library().FindByName(u"Бензол"), nullptr);
+  TheModuleObjects().session.Messages().m_text = u"not recalculated";
   AnswerModal([](QDialog& d) {
     auto* grid = Control<CGridCtrl>(&d, CComponents::kIdGrid);
     ASSERT_NE(grid, nullptr);
@@ -240,11 +240,11 @@ TEST_F(ComponentEditorInMainWindow, OkAppliesRecalculatesAndWritesTheBase) {
   Click(Window(), CDlgMain::kIdComponents);
   EXPECT_EQ(modalTitles, (std::vector<QString>{QStringLiteral("Компоненты")}));
 
-  CComponentLibrary& library = TheModuleObjects().library;
+  CComponentLibrary& library = TheModuleObjects().session.Library();
   EXPECT_EQ(library.m_components.size(), 181u);
   EXPECT_EQ(library.FindByName(u"Бензол"), nullptr);
   EXPECT_EQ(library.m_components.back().id, 181);
-  EXPECT_NE(TheModuleObjects().messages.m_messages.m_text, u"not recalculated");
+  EXPECT_NE(TheModuleObjects().session.Messages().m_text, u"not recalculated");
 
   CComponentLibrary reread;
   ASSERT_TRUE(reread.LoadBase(BaseFile("GASOLINE-GOST.csv")));
@@ -257,7 +257,7 @@ TEST_F(ComponentEditorInMainWindow, OkAppliesRecalculatesAndWritesTheBase) {
 // Cancel changes no record, so the laboratory's file keeps its bytes (digits beyond the sixth
 // and all) and its date.
 TEST_F(ComponentEditorInMainWindow, CancelKeepsTheLibraryAndLeavesTheFileUntouched) {
-  TheModuleObjects().library = CComponentLibrary();
+  TheModuleObjects().session.Library() = CComponentLibrary();
   const std::filesystem::path gost = BaseFile("GASOLINE-GOST.csv");
   WriteBase(gost, {kHeader, u"Пропан;Propane;3;Парафины;300.0;1.02680;0.500512345;-42.1;44.097;112.5;97.1;1290"});
   const auto old = std::filesystem::file_time_type::clock::now() - std::chrono::hours(24);
@@ -271,7 +271,7 @@ TEST_F(ComponentEditorInMainWindow, CancelKeepsTheLibraryAndLeavesTheFileUntouch
     Click(&d, platform::kIdCancel);
   });
   Click(Window(), CDlgMain::kIdComponents);
-  EXPECT_EQ(TheModuleObjects().library.m_components.at(0).name, u"Пропан");
+  EXPECT_EQ(TheModuleObjects().session.Library().m_components.at(0).name, u"Пропан");
   EXPECT_EQ(ReadFile(gost), before);
   EXPECT_EQ(std::filesystem::last_write_time(gost), old);
 

@@ -46,7 +46,7 @@ class MainWindow : public MainWindowTest {
   void SetUp() override {
     MainWindowTest::SetUp();
     // The module's long-lived library as it is when the module has just been loaded.
-    Objects().library = CComponentLibrary();
+    Objects().session.Library() = CComponentLibrary();
     for (const char* base : {"GASOLINE-GOST.csv", "GASOLINE-ASTM.csv"})
       std::filesystem::last_write_time(BaseFile(base), kOldTime);
   }
@@ -76,9 +76,9 @@ TEST_F(MainWindow, FirstOpeningWithDefaultSettings) {
   OpenMainWindow();
 
   EXPECT_EQ(Control<QLineEdit>(Window(), CDlgMain::kIdDevice)->text(), QStringLiteral("0"));
-  EXPECT_EQ(Objects().library.m_base, 0);
-  ASSERT_EQ(Objects().library.m_components.size(), 182u);  // the GOST base
-  EXPECT_EQ(Objects().library.m_components.front().name, u"Пропан");
+  EXPECT_EQ(Objects().session.Library().m_base, 0);
+  ASSERT_EQ(Objects().session.Library().m_components.size(), 182u);  // the GOST base
+  EXPECT_EQ(Objects().session.Library().m_components.front().name, u"Пропан");
 
   QTreeWidget* list = List();
   ASSERT_NE(list, nullptr);
@@ -101,8 +101,8 @@ TEST_F(MainWindow, FirstOpeningWithDefaultSettings) {
 
   // The messages page: error 256 as entry 1, and nothing else.
   EXPECT_TRUE(MessagesPageText().startsWith(QStringLiteral("1.  Ошибка! \n\t") + S(256))) << MessagesPageText().toStdString();
-  EXPECT_EQ(Objects().messages.m_messages.m_errors.size(), 1u);
-  EXPECT_TRUE(Objects().messages.m_messages.m_warnings.empty());
+  EXPECT_EQ(Objects().session.Messages().m_errors.size(), 1u);
+  EXPECT_TRUE(Objects().session.Messages().m_warnings.empty());
 
   EXPECT_EQ(Window()->windowTitle(), QStringLiteral("Расчёт 417: Детальный углеводородный анализ бензинов 1.0.1.0"));
   EXPECT_FALSE(Window()->windowIcon().isNull());
@@ -117,8 +117,8 @@ TEST_F(MainWindow, StoredSettingsAreShown) {
   host.profile[kBaseKey] = 7;  // any nonzero choice is the ASTM base
   OpenMainWindow();
   EXPECT_EQ(Control<QLineEdit>(Window(), CDlgMain::kIdDevice)->text(), QStringLiteral("417"));
-  EXPECT_EQ(Objects().library.m_base, 1);
-  EXPECT_EQ(Objects().library.m_components.size(), 215u);
+  EXPECT_EQ(Objects().session.Library().m_base, 1);
+  EXPECT_EQ(Objects().session.Library().m_components.size(), 215u);
 }
 
 TEST_F(MainWindow, AddingListsEachAnalysisOnceInTheHostsOrder) {
@@ -129,13 +129,13 @@ TEST_F(MainWindow, AddingListsEachAnalysisOnceInTheHostsOrder) {
   EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{3, 1}));
   EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"1", "2"}));
   EXPECT_EQ(ListColumn(1), (std::vector<std::string>{"АИ-95-К5 с МТБЭ, партия 0388", "АИ-92-К5, партия 2417"}));
-  EXPECT_EQ(main->m_analyses[0].number, 1);
-  EXPECT_EQ(main->m_analyses[1].number, 2);
+  EXPECT_EQ(Objects().session.Analyses()[0].number, 1);
+  EXPECT_EQ(Objects().session.Analyses()[1].number, 2);
   QApplication::processEvents();
   EXPECT_EQ(postedToHost, 1);
   // Two analyses: no count message; the pages show them.
-  EXPECT_TRUE(Objects().messages.m_messages.m_errors.empty());
-  EXPECT_FALSE(Objects().results.m_summaries.empty());
+  EXPECT_TRUE(Objects().session.Messages().m_errors.empty());
+  EXPECT_FALSE(Objects().session.Results().m_summaries.empty());
   EXPECT_GT(Objects().conc.m_grid->GetItemCount(), 100);
   EXPECT_EQ(Objects().compsInfo.m_cbAnalysis->count(), 2);
 
@@ -154,7 +154,7 @@ TEST_F(MainWindow, NothingChangesWhenTheHostLoadsNothing) {
   OpenMainWindow();
   Add({2});
   QApplication::processEvents();
-  Objects().messages.m_messages.m_text = u"not recalculated";
+  Objects().session.Messages().m_text = u"not recalculated";
   struct Case {
     const char* what;
     std::vector<std::uint32_t> answer;
@@ -171,7 +171,7 @@ TEST_F(MainWindow, NothingChangesWhenTheHostLoadsNothing) {
   }
   QApplication::processEvents();
   EXPECT_EQ(postedToHost, 1);
-  EXPECT_EQ(Objects().messages.m_messages.m_text, u"not recalculated");
+  EXPECT_EQ(Objects().session.Messages().m_text, u"not recalculated");
 
   Add({6, 4});  // the hidden one is skipped, the other comes in
   EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{2, 4}));
@@ -190,9 +190,9 @@ TEST_F(MainWindow, RemovingTheFirstOfThreeRenumbersTheRest) {
   Click(Window(), CDlgMain::kIdRemove);
   EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{2, 3}));
   EXPECT_EQ(ListColumn(0), (std::vector<std::string>{"1", "2"}));
-  ASSERT_EQ(main->m_analyses.size(), 2u);
-  EXPECT_EQ(main->m_analyses[0].number, 1);
-  EXPECT_EQ(main->m_analyses[1].number, 2);
+  ASSERT_EQ(Objects().session.Analyses().size(), 2u);
+  EXPECT_EQ(Objects().session.Analyses()[0].number, 1);
+  EXPECT_EQ(Objects().session.Analyses()[1].number, 2);
   EXPECT_EQ(Objects().compsInfo.m_cbAnalysis->count(), 2);
 
   // Nothing selected: the list is rebuilt and recalculated all the same.
@@ -210,7 +210,7 @@ TEST_F(MainWindow, RemovingAllLeavesNoFiguresAndOneError) {
   Add({1, 2});
   Click(Window(), CDlgMain::kIdRemoveAll);
   EXPECT_TRUE(ListIds().empty());
-  EXPECT_TRUE(main->m_analyses.empty());
+  EXPECT_TRUE(Objects().session.Analyses().empty());
   EXPECT_EQ(Occurrences(MessagesPageText(), S(256)), 1);
   // No figures of analyses that are gone.
   for (CDlgOutTable* page : {&Objects().conc, &Objects().octane, &Objects().moreCalcs})
@@ -270,9 +270,9 @@ TEST_F(MainWindow, TheDeviceNumberIsStoredOnEveryChange) {
 TEST_F(MainWindow, SwitchingBasesWritesTheOldFileAndLoadsTheNewOne) {
   OpenMainWindow();
   Add({1, 2});
-  ASSERT_FALSE(Objects().results.m_summaries.empty());  // Russian peak names in the GOST base
+  ASSERT_FALSE(Objects().session.Results().m_summaries.empty());  // Russian peak names in the GOST base
   // A record changed in memory since the GOST file was read: the switch writes it there.
-  Objects().library.m_components.front().extraName += u" (changed)";
+  Objects().session.Library().m_components.front().extraName += u" (changed)";
 
   AnswerModal([](QDialog& d) {
     EXPECT_TRUE(Control<QRadioButton>(&d, CSettings::kIdGost)->isChecked());
@@ -284,10 +284,10 @@ TEST_F(MainWindow, SwitchingBasesWritesTheOldFileAndLoadsTheNewOne) {
   EXPECT_TRUE(Written("GASOLINE-GOST.csv"));
   EXPECT_FALSE(Written("GASOLINE-ASTM.csv"));
   EXPECT_EQ(host.profile[kBaseKey], 1);
-  EXPECT_EQ(Objects().library.m_base, 1);
-  EXPECT_EQ(Objects().library.m_components.size(), 215u);
-  EXPECT_EQ(Objects().library.m_components.front().name, u"Propene");
-  EXPECT_TRUE(Objects().results.m_summaries.empty());  // recalculated: no Russian name is in it
+  EXPECT_EQ(Objects().session.Library().m_base, 1);
+  EXPECT_EQ(Objects().session.Library().m_components.size(), 215u);
+  EXPECT_EQ(Objects().session.Library().m_components.front().name, u"Propene");
+  EXPECT_TRUE(Objects().session.Results().m_summaries.empty());  // recalculated: no Russian name is in it
 
   // The ASTM records as read: their file keeps its date.
   ResetTimes();
@@ -295,19 +295,19 @@ TEST_F(MainWindow, SwitchingBasesWritesTheOldFileAndLoadsTheNewOne) {
   EXPECT_FALSE(Written("GASOLINE-GOST.csv"));
   EXPECT_FALSE(Written("GASOLINE-ASTM.csv"));
   EXPECT_EQ(host.profile[kBaseKey], 0);
-  EXPECT_EQ(Objects().library.m_components.size(), 182u);
-  EXPECT_TRUE(Objects().library.m_components.front().extraName.ends_with(u" (changed)"));
-  EXPECT_FALSE(Objects().results.m_summaries.empty());
+  EXPECT_EQ(Objects().session.Library().m_components.size(), 182u);
+  EXPECT_TRUE(Objects().session.Library().m_components.front().extraName.ends_with(u" (changed)"));
+  EXPECT_FALSE(Objects().session.Results().m_summaries.empty());
 
   // The base in use again, or Cancel: nothing written, loaded or recalculated.
   ResetTimes();
-  Objects().messages.m_messages.m_text = u"not recalculated";
+  Objects().session.Messages().m_text = u"not recalculated";
   ChooseBase(CSettings::kIdGost);
   ChooseBase(CSettings::kIdAstm, platform::kIdCancel);
   EXPECT_FALSE(Written("GASOLINE-GOST.csv"));
   EXPECT_FALSE(Written("GASOLINE-ASTM.csv"));
   EXPECT_EQ(host.profile[kBaseKey], 0);
-  EXPECT_EQ(Objects().messages.m_messages.m_text, u"not recalculated");
+  EXPECT_EQ(Objects().session.Messages().m_text, u"not recalculated");
   EXPECT_TRUE(messageTexts.empty());
 }
 
@@ -317,19 +317,19 @@ TEST_F(MainWindow, AMissingBaseAtStartUpIsNamedAndCanBeMendedLater) {
   QApplication::processEvents();
   ASSERT_EQ(messageTexts.size(), 1u);
   EXPECT_TRUE(messageTexts[0].contains(Q(BaseFile("GASOLINE-GOST.csv")))) << messageTexts[0].toStdString();
-  EXPECT_TRUE(Objects().library.m_components.empty());
+  EXPECT_TRUE(Objects().session.Library().m_components.empty());
 
   // The window works without components: every peak is unidentified.
   Add({1});
   EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{1}));
-  EXPECT_TRUE(Objects().results.m_summaries.empty());
+  EXPECT_TRUE(Objects().session.Results().m_summaries.empty());
 
   // The base put back and chosen again comes into use.
   std::filesystem::rename(dir / "aside.csv", BaseFile("GASOLINE-GOST.csv"));
   ResetTimes();
   ChooseBase(CSettings::kIdGost);
-  EXPECT_EQ(Objects().library.m_components.size(), 182u);
-  EXPECT_FALSE(Objects().results.m_summaries.empty());
+  EXPECT_EQ(Objects().session.Library().m_components.size(), 182u);
+  EXPECT_FALSE(Objects().session.Results().m_summaries.empty());
   EXPECT_FALSE(Written("GASOLINE-GOST.csv"));
   EXPECT_FALSE(Written("GASOLINE-ASTM.csv"));
   EXPECT_EQ(messageTexts.size(), 1u);
@@ -345,8 +345,8 @@ TEST_F(MainWindow, ABrokenBaseAfterAChangeKeepsTheComponentsInUse) {
   ChooseBase(CSettings::kIdAstm);
   ASSERT_EQ(messageTexts.size(), 1u);
   EXPECT_TRUE(messageTexts[0].contains(Q(BaseFile("GASOLINE-ASTM.csv")))) << messageTexts[0].toStdString();
-  EXPECT_EQ(Objects().library.m_components.size(), 182u);
-  EXPECT_FALSE(Objects().results.m_summaries.empty());
+  EXPECT_EQ(Objects().session.Library().m_components.size(), 182u);
+  EXPECT_FALSE(Objects().session.Results().m_summaries.empty());
 
   // Closing the component editor must not write GOST records into the ASTM file.
   const std::string broken = "Name;Extra\r\nPropane;x;3\r\n";
@@ -360,7 +360,7 @@ TEST_F(MainWindow, ABrokenBaseAfterAChangeKeepsTheComponentsInUse) {
   std::filesystem::copy_file(SourceDir() / "bases" / "GASOLINE-ASTM.csv", BaseFile("GASOLINE-ASTM.csv"),
                              std::filesystem::copy_options::overwrite_existing);
   ChooseBase(CSettings::kIdAstm);
-  EXPECT_EQ(Objects().library.m_components.size(), 215u);
+  EXPECT_EQ(Objects().session.Library().m_components.size(), 215u);
   EXPECT_EQ(messageTexts.size(), 1u);
 }
 
@@ -387,8 +387,8 @@ TEST_F(MainWindow, ADatabaseErrorIsSaidOnceAndKeepsWhatLoadedBefore) {
   // SQLite's text for a failure while stepping through rows.
   EXPECT_TRUE(messageTexts[0].contains(QStringLiteral("SQL logic error"))) << messageTexts[0].toStdString();
   EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{1, 2}));
-  ASSERT_EQ(main->m_analyses.size(), 2u);
-  EXPECT_EQ(main->m_analyses[1].number, 2);
+  ASSERT_EQ(Objects().session.Analyses().size(), 2u);
+  EXPECT_EQ(Objects().session.Analyses()[1].number, 2);
   EXPECT_EQ(Objects().compsInfo.m_cbAnalysis->count(), 2);
   QApplication::processEvents();
   EXPECT_EQ(postedToHost, 2);

@@ -112,14 +112,15 @@ TEST(CompsInfoPage, NothingIdentifiedShowsEveryPeakOnRed) {
 
 TEST(GroupInfoPage, TheRadiosChooseTheBasis) {
   uitest::GasolineCase gasoline;
-  CDlgGroupInfo page(gasoline.library);
+  GroupComposition groups;
+  CDlgGroupInfo page(gasoline.library, groups);
   auto tab = Open(page);
   EXPECT_EQ(Titles(*page.m_grid), (QStringList{"Cn\\ Группы", "Парафины", "Изопарафины", "Ароматика", "Нафтены",
                                                "Олефины", "Оксигенаты", "Сумма"}));
   EXPECT_EQ(page.m_grid->GetColumnAlignment(0), Qt::AlignHCenter);
   EXPECT_TRUE(page.Item<QRadioButton>(1028)->isChecked());
 
-  page.m_groups.ComputeGroups(gasoline.results);
+  groups.ComputeGroups(gasoline.results);
   page.DrawTable();
   const auto names = gasoline.library.GroupNames();
   EXPECT_EQ(Shown(*page.m_grid), GroupTableFor(page.m_groups, names, 0).rows);
@@ -138,20 +139,50 @@ TEST(GroupInfoPage, TheRadiosChooseTheBasis) {
 
 TEST(GroupInfoPage, ABasisChosenWhileNothingIsIdentifiedIsUsedLater) {
   uitest::GasolineCase gasoline;
-  CDlgGroupInfo page(gasoline.library);
+  GroupComposition groups;
+  CDlgGroupInfo page(gasoline.library, groups);
   auto tab = Open(page);
   page.DrawTable();  // no composition yet
   QTest::mouseClick(page.Item<QRadioButton>(1029), Qt::LeftButton);
   EXPECT_EQ(page.m_nBasis, 1);
   EXPECT_EQ(page.m_grid->GetItemCount(), 0);
 
-  page.m_groups.ComputeGroups(gasoline.results);
+  groups.ComputeGroups(gasoline.results);
   page.DrawTable();
   EXPECT_EQ(Shown(*page.m_grid), GroupTableFor(page.m_groups, gasoline.library.GroupNames(), 1).rows);
 }
 
+// A page made while the base could not be read has no group columns; once a base is read,
+// the next redraw puts every figure under the title of its own group.
+TEST(GroupInfoPage, ColumnsFollowTheGroupNamesOfTheBaseReadLater) {
+  uitest::GasolineCase gasoline;
+  CComponentLibrary unread;
+  GroupComposition groups;
+  CDlgGroupInfo page(unread, groups);
+  auto tab = Open(page);
+  EXPECT_EQ(Titles(*page.m_grid), (QStringList{"Cn\\ Группы", "Сумма"}));
+
+  unread = gasoline.library;
+  groups.ComputeGroups(gasoline.results);
+  page.DrawTable();
+  const QStringList titles{"Cn\\ Группы", "Парафины", "Изопарафины", "Ароматика", "Нафтены",
+                           "Олефины", "Оксигенаты", "Сумма"};
+  EXPECT_EQ(Titles(*page.m_grid), titles);
+  const GroupTableTexts table = GroupTableFor(groups, gasoline.library.GroupNames(), 0);
+  ASSERT_EQ(table.header.size(), static_cast<std::size_t>(titles.size()));
+  for (int c = 0; c < titles.size(); ++c) EXPECT_EQ(titles[c].toStdU16String(), table.header[static_cast<std::size_t>(c)]);
+  EXPECT_EQ(Shown(*page.m_grid), table.rows);
+  EXPECT_EQ(page.m_grid->GetColumnAlignment(0), Qt::AlignHCenter);
+
+  // The same names again leave the columns as the user sized them.
+  page.m_grid->SetColumnWidth(3, 177);
+  page.DrawTable();
+  EXPECT_EQ(page.m_grid->GetColumnWidth(3), 177);
+}
+
 TEST(MessagesPage, ShowsTheMessageText) {
-  CDlgMSG page;
+  MessageLists lists;
+  CDlgMSG page(lists);
   auto tab = Open(page);
   auto* edit = page.Item<QPlainTextEdit>(1014);
   ASSERT_NE(edit, nullptr);
@@ -174,10 +205,11 @@ TEST(InformationPages, TheEnglishSatelliteShowsEnglishPages) {
   auto tab = Open(info);
   EXPECT_EQ(Titles(*info.m_grid), (QStringList{"No.", "Component", "Group", "Cn", "Retention time (min)", "Peak area",
                                                "Mass%"}));
-  CDlgGroupInfo groups(gasoline.library);
+  CDlgGroupInfo groups(gasoline.library, gasoline.groups);
   auto tab2 = Open(groups);
   EXPECT_EQ(groups.GetDlgItemText(1029), QStringLiteral("Vol%"));
-  CDlgMSG messages;
+  MessageLists lists;
+  CDlgMSG messages(lists);
   auto tab3 = Open(messages);
   EXPECT_EQ(messages.GetDlgItemText(1014), QStringLiteral("\r\n \tNo warnings or errors."));
 }

@@ -44,7 +44,7 @@ class MainWindowScreenshots : public MainWindowTest {
   // The main window with two parallel runs of one gasoline and a single run of another,
   // saved on every tab as <prefix><tab>.png.
   void ShootMainWindow(const QString& prefix) {
-    TheModuleObjects().library = CComponentLibrary();
+    TheModuleObjects().session.Library() = CComponentLibrary();
     host.profile[u"plugins\\zelvat\\settings/num_device"] = 3;
     OpenMainWindow();
     Add({3, 4});

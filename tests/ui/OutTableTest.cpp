@@ -276,7 +276,7 @@ TEST_F(OutTableTest, ThePagesShowExactlyTheEnginesTexts) {
   auto tab1 = Open(conc, kConcColumns);
   auto tab2 = Open(octane, kOctaneColumns);
   auto tab3 = Open(more, kMoreColumns);
-  FillResultPages(conc, octane, more, gasoline.results, gasoline.library.GroupNames());
+  gasoline.ShowOn(conc, octane, more);
 
   const TextTable concTexts = ConcentrationTexts(gasoline.results);
   EXPECT_EQ(conc.RowTexts(), concTexts);
@@ -296,7 +296,7 @@ TEST_F(OutTableTest, ThePagesShowExactlyTheEnginesTexts) {
   // The next recalculation replaces the rows; none of the old ones stay.
   gasoline.analyses.erase(1);
   gasoline.Recalculate();
-  FillResultPages(conc, octane, more, gasoline.results, gasoline.library.GroupNames());
+  gasoline.ShowOn(conc, octane, more);
   EXPECT_EQ(conc.RowTexts(), ConcentrationTexts(gasoline.results));
   EXPECT_EQ(conc.m_grid->GetItemText(0, 5), QStringLiteral("-")) << "one analysis: no repeatability";
 }

@@ -35,8 +35,9 @@ void RenderPages(const QString& prefix) {
   uitest::GasolineCase gasoline(3);
   CDlgCompsInfo compsInfo(gasoline.results);
   CDlgOutTable conc(u"Conc"), octane(u"Octane"), more(u"MoreCalcs");
-  CDlgGroupInfo groupInfo(gasoline.library);
-  CDlgMSG messages;
+  CDlgGroupInfo groupInfo(gasoline.library, gasoline.groups);
+  MessageLists lists;
+  CDlgMSG messages(lists);
   {
     // The tab control of the main window, at its template size (751 × 238 dialog units).
     const res::DialogTemplate* main = res::FindDialog(417);
@@ -61,10 +62,9 @@ void RenderPages(const QString& prefix) {
     AddColumns(octane, {{205, 200}, {212, 150}, {213, 150}});
     AddColumns(more, {{243, 230}, {244, 110}});
 
-    messages.m_messages = gasoline.messages;
-    FillResultPages(conc, octane, more, gasoline.results, gasoline.library.GroupNames());
+    lists = gasoline.messages;
+    gasoline.ShowOn(conc, octane, more);
     compsInfo.FillSelector(static_cast<int>(gasoline.analyses.size()));
-    groupInfo.m_groups.ComputeGroups(gasoline.results);
     groupInfo.DrawTable();
     messages.BuildText();
     tabs.show();

@@ -1,5 +1,8 @@
 #include "UiTestSupport.h"
 
+#include "calc/ResultTexts.h"
+#include "ui/CDlgOutTable.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -143,6 +146,12 @@ void GasolineCase::Recalculate() {
   results.Recalculate(analyses, library, messages);
   groups.ComputeGroups(results);
   messages.BuildText();
+}
+
+void GasolineCase::ShowOn(CDlgOutTable& conc, CDlgOutTable& octane, CDlgOutTable& moreCalcs) const {
+  conc.ShowRows(ConcentrationTexts(results));
+  octane.ShowRows(OctaneTexts(results, library.GroupNames()));
+  moreCalcs.ShowRows(MoreCalcsTexts(results));
 }
 
 }  // namespace uitest

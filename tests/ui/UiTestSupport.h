@@ -15,6 +15,8 @@
 
 class QWidget;
 
+class CDlgOutTable;
+
 namespace uitest {
 
 // Shows a top-level window and waits until it is the active one (so it gets key events).
@@ -36,6 +38,8 @@ void UserDrag(QWidget* widget, QPoint from, QPoint to);
 struct GasolineCase {
   explicit GasolineCase(int runs = 2);
   void Recalculate();
+  // The three result pages with this case's texts, as a recalculation of the session leaves them.
+  void ShowOn(CDlgOutTable& conc, CDlgOutTable& octane, CDlgOutTable& moreCalcs) const;
 
   CComponentLibrary library;
   AnalysisList analyses;

@@ -1,0 +1,123 @@
+#include "session/AnalysisSession.h"
+
+#include "calc/JudgeRepeatability.h"
+#include "components/BaseChoice.h"
+#include "data/Handle.h"
+#include "data/SqlException.h"
+#include "platform/FileError.h"
+
+BaseRead AnalysisSession::Start() {
+  m_analyses.clear();
+  BaseRead read;
+  if (!m_unsavedEdits) read = LoadChosenBase();
+  return read;
+}
+
+AnalysisSession::Added AnalysisSession::AddAnalyses(DataBase::Handle& handle, std::span<const std::uint32_t> ids,
+                                                    const std::function<bool(std::size_t done)>& keepGoing) {
+  Added added;
+  try {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (keepGoing && !keepGoing(i)) break;
+      if (m_analyses.LoadAnalysis(handle, ids[i]) >= 0) ++added.loaded;
+    }
+  } catch (const DataBase::SqlException& e) {
+    added.databaseError = e.what();
+  }
+  if (added.loaded > 0) {
+    m_analyses.Renumber();
+    Recalculate();
+  }
+  return added;
+}
+
+void AnalysisSession::Remove(std::span<const std::uint32_t> ids) {
+  for (std::uint32_t id : ids) m_analyses.Remove(id);
+  m_analyses.Renumber();
+  Recalculate();
+}
+
+void AnalysisSession::RemoveAll() {
+  m_analyses.clear();
+  Recalculate();
+}
+
+void AnalysisSession::Recalculate() {
+  m_messages.Clear();
+  AddAnalysisCountMessage(m_messages, m_analyses.size());
+  m_results.Recalculate(m_analyses, m_library, m_messages);
+  m_concTexts = ConcentrationTexts(m_results);
+  m_octaneTexts = ::OctaneTexts(m_results, m_library.GroupNames());
+  m_moreCalcsTexts = ::MoreCalcsTexts(m_results);
+  m_groups.ComputeGroups(m_results);
+  m_messages.BuildText();
+}
+
+BaseRead AnalysisSession::ReadBase(const std::filesystem::path& file, const std::function<bool()>& load) {
+  BaseRead read;
+  read.file = file;
+  try {
+    if (!load()) read.outcome = BaseRead::kNotABase;
+  } catch (const platform::FileError& e) {
+    read.outcome = BaseRead::kUnreadable;
+    read.reason = e.Reason();
+  }
+  // Once its records are in the library, no edit made before is at risk any more.
+  if (read.Ok()) m_unsavedEdits = false;
+  m_baseLoaded = read.Ok();
+  return read;
+}
+
+BaseRead AnalysisSession::LoadChosenBase() {
+  return ReadBase(BaseFilePath(ReadBaseSetting()), [this] { return ::LoadChosenBase(m_library); });
+}
+
+BaseRead AnalysisSession::LoadBaseFile(int base, const std::filesystem::path& file) {
+  m_library.m_base = base;
+  return ReadBase(file, [&] { return m_library.LoadBase(file); });
+}
+
+BaseChange AnalysisSession::ChangeBase(int newBase, bool dropUnsavedEdits) {
+  BaseChange change;
+  if (newBase == m_library.m_base && m_baseLoaded) {
+    change.unchanged = true;
+    return change;
+  }
+  change.save = WriteBaseBack();
+  if (m_unsavedEdits && !dropUnsavedEdits) {
+    change.editsAtRisk = true;
+    return change;
+  }
+  m_library.m_base = newBase;
+  const std::filesystem::path file = BaseFilePath(newBase);
+  change.read = ReadBase(file, [&] { return m_library.LoadBase(file); });
+  if (change.read.Ok()) Recalculate();
+  return change;
+}
+
+void AnalysisSession::ComponentsEdited(bool changed) {
+  if (changed) m_unsavedEdits = true;
+  Recalculate();
+}
+
+BaseWrite AnalysisSession::WriteBaseBack() {
+  BaseWrite write;
+  write.file = m_library.FilePath();
+  try {
+    if (!SaveBaseBack(m_library)) {
+      write.outcome = BaseWrite::kNoFile;
+      return write;
+    }
+  } catch (const platform::FileError& e) {
+    write.outcome = BaseWrite::kFailed;
+    write.reason = e.Reason();
+    return write;
+  }
+  m_unsavedEdits = false;
+  return write;
+}
+
+ReportSources AnalysisSession::Report(std::int32_t device) const {
+  return ReportSources{m_analyses.items(), device,          m_groups, m_concTexts, m_octaneTexts, m_moreCalcsTexts,
+                       m_messages.m_errors};
+}

@@ -1,0 +1,147 @@
+#pragma once
+// One run of the module: the loaded analyses, the component library and the base in use, the
+// results of the last recalculation and everything made from them (group composition, system
+// messages, the texts of the three result pages). The main window and zelvat-report both drive
+// a run through this object, so the recalculation has one order and the base one policy; the
+// pages only show what it holds. No UI code: whoever shows a failure gets it as a record.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "calc/CalcResults.h"
+#include "calc/GroupComposition.h"
+#include "calc/MessageLists.h"
+#include "calc/ResultTexts.h"
+#include "components/CComponentLibrary.h"
+#include "data/AnalysisList.h"
+#include "report/ReportDocument.h"
+
+namespace DataBase {
+class Handle;
+}
+
+// How reading a component base file went.
+struct BaseRead {
+  enum Outcome { kRead, kNotABase, kUnreadable };
+  Outcome outcome = kRead;
+  std::filesystem::path file;
+  std::string reason;  // the system's text when the file could not be read
+
+  bool Ok() const { return outcome == kRead; }
+};
+
+// How writing the records back into their base file went.
+struct BaseWrite {
+  enum Outcome {
+    kWritten,
+    kNoFile,  // the records came from no base table that could take them: nothing written
+    kFailed,
+  };
+  Outcome outcome = kWritten;
+  std::filesystem::path file;
+  std::string reason;  // kFailed: why
+};
+
+// What "Настройки анализа" with OK did.
+struct BaseChange {
+  bool unchanged = false;    // the base in use was chosen again: nothing happened
+  bool editsAtRisk = false;  // nothing happened: loading would drop edits no file holds
+  BaseWrite save;            // the records written back before the load
+  BaseRead read;             // the load of the chosen base's file
+};
+
+class AnalysisSession {
+ public:
+  AnalysisSession() = default;
+  // The group composition points into the results: a session stays where it was made.
+  AnalysisSession(const AnalysisSession&) = delete;
+  AnalysisSession& operator=(const AnalysisSession&) = delete;
+
+  // ---- The run ----
+
+  // A new main window's run: no analyses; the stored base choice and its file, unless the
+  // library holds edits that no file has (they are kept). The first Recalculate follows once
+  // the pages are there.
+  BaseRead Start();
+
+  // Loads the visible analyses `ids` in the given order (an id already listed counts as
+  // loaded and changes nothing) and, when at least one counted, renumbers and recalculates.
+  // `keepGoing(done)` is asked before each id; false stops there. A database failure ends
+  // the loading: what loaded before it stays, and its text is `databaseError`.
+  struct Added {
+    int loaded = 0;
+    std::optional<std::string> databaseError;
+  };
+  Added AddAnalyses(DataBase::Handle& handle, std::span<const std::uint32_t> ids,
+                    const std::function<bool(std::size_t done)>& keepGoing = {});
+  // Removes the first analysis with each id, then renumbers and recalculates.
+  void Remove(std::span<const std::uint32_t> ids);
+  void RemoveAll();
+
+  // The recalculation, always in this order: clear the messages, the analysis-count message,
+  // the engine, the texts of the result pages, the group composition, the messages' text.
+  void Recalculate();
+
+  // ---- The component base ----
+
+  // The stored choice becomes the base in use and its file is loaded.
+  BaseRead LoadChosenBase();
+  // `file` is loaded as the base `base` (zelvat-report's --base and --standard).
+  BaseRead LoadBaseFile(int base, const std::filesystem::path& file);
+
+  // "Настройки анализа" ended with OK and `newBase`. The base in use whose file was read
+  // changes nothing. Otherwise the records are written back into the file they came from,
+  // `newBase` becomes the base in use and its file is loaded (the base chosen again after its
+  // file could not be read is read again); after a good load, a recalculation. Edits that no
+  // file holds are never dropped unasked: unless `dropUnsavedEdits`, nothing happens and
+  // `editsAtRisk` says why.
+  BaseChange ChangeBase(int newBase, bool dropUnsavedEdits);
+
+  // The component editor's OK put its changes into the library (`changed`: there were some).
+  void ComponentsEdited(bool changed);
+  // The component editor closed: the records go back into the file they were read from.
+  BaseWrite WriteBaseBack();
+
+  // The base in use (0 GOST, 1 ASTM) and whether its file is what the library holds.
+  int Base() const { return m_library.m_base; }
+  bool BaseLoaded() const { return m_baseLoaded; }
+  // Edits made in the library that no file holds yet.
+  bool HasUnsavedEdits() const { return m_unsavedEdits; }
+  // Analyses are loaded, yet no peak name of any of them is a component of the base.
+  bool NothingIdentified() const { return !m_analyses.empty() && m_results.m_summaries.empty(); }
+
+  // ---- What the pages show and the report reads ----
+
+  const AnalysisList& Analyses() const { return m_analyses; }
+  CComponentLibrary& Library() { return m_library; }
+  const CComponentLibrary& Library() const { return m_library; }
+  const CalcResults& Results() const { return m_results; }
+  const GroupComposition& Groups() const { return m_groups; }
+  MessageLists& Messages() { return m_messages; }
+  const MessageLists& Messages() const { return m_messages; }
+  const TextTable& ConcTexts() const { return m_concTexts; }
+  const TextTable& OctaneTexts() const { return m_octaneTexts; }
+  const TextTable& MoreCalcsTexts() const { return m_moreCalcsTexts; }
+
+  // What a report needs, with the device number `device`.
+  ReportSources Report(std::int32_t device) const;
+
+ private:
+  // Runs `load` of `file` into the library and records how it went.
+  BaseRead ReadBase(const std::filesystem::path& file, const std::function<bool()>& load);
+
+  AnalysisList m_analyses;
+  CComponentLibrary m_library;
+  CalcResults m_results;
+  GroupComposition m_groups;
+  MessageLists m_messages;
+  TextTable m_concTexts;
+  TextTable m_octaneTexts;
+  TextTable m_moreCalcsTexts;
+  bool m_baseLoaded = false;
+  bool m_unsavedEdits = false;
+};
