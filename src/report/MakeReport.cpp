@@ -2,11 +2,24 @@
 
 #include <ctime>
 
+#include "platform/Format.h"
+#include "platform/Text.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFiles.h"
 #include "report/ReportOptions.h"
 #include "report/TransformReport.h"
+#include "res/ResourceModule.h"
+
+namespace {
+
+void Say(const ReportSeams& seams, const std::u16string& text) {
+  if (seams.showError) seams.showError(text, res::LoadString(res::IDS_ERROR_CAPTION));
+}
+
+std::u16string PathText(const std::filesystem::path& path) { return platform::FromUtf8(path.string()); }
+
+}  // namespace
 
 std::filesystem::path MakeReport(int mode, const ReportSources& sources, const ReportSeams& seams) {
   if (sources.analyses.empty()) return {};
@@ -27,7 +40,10 @@ std::filesystem::path MakeReport(int mode, const ReportSources& sources, const R
     output = *chosen;
   } else if (mode == kReportOpen) {
     auto temporary = TemporaryReportPath();
-    if (!temporary) return {};
+    if (!temporary) {
+      Say(seams, platform::Format(res::LoadString(res::IDS_REPORT_NO_TEMPORARY), PathText(TemporaryFolder())));
+      return {};
+    }
     output = *temporary;
   } else {
     return {};
@@ -35,7 +51,13 @@ std::filesystem::path MakeReport(int mode, const ReportSources& sources, const R
 
   auto templatePath = FindReportTemplate(seams.showError);
   if (!templatePath) return {};
-  const bool open = mode == kReportOpen;
-  if (TransformReport(*templatePath, output, xml, open ? seams.openInViewer : nullptr) != 0) return {};
+  std::string failure;
+  if (TransformReport(*templatePath, output, xml, nullptr, &failure) != 0) {
+    Say(seams, platform::Format(res::LoadString(res::IDS_REPORT_WRITE_FAILED), PathText(output),
+                                platform::FromUtf8(failure)));
+    return {};
+  }
+  if (mode == kReportOpen && seams.openInViewer && !seams.openInViewer(output))
+    Say(seams, platform::Format(res::LoadString(res::IDS_VIEWER_FAILED), PathText(output)));
   return output;
 }

@@ -19,10 +19,13 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
   }
 }
 
-std::optional<std::filesystem::path> TemporaryReportPath() {
+std::filesystem::path TemporaryFolder() {
   const char* env = std::getenv("TMPDIR");
-  std::filesystem::path folder = env && *env ? std::filesystem::path(env) : std::filesystem::path("/tmp");
-  std::string placeholder = (folder / "brsXXXXXX").string();
+  return env && *env ? std::filesystem::path(env) : std::filesystem::path("/tmp");
+}
+
+std::optional<std::filesystem::path> TemporaryReportPath() {
+  std::string placeholder = (TemporaryFolder() / "brsXXXXXX").string();
   int fd = ::mkostemp(placeholder.data(), O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   ::close(fd);

@@ -12,7 +12,10 @@
 // behind and `failure` says why.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& failure);
 
-// A new empty placeholder "brsXXXXXX" in $TMPDIR (else /tmp); the report goes to that name
+// $TMPDIR, else /tmp.
+std::filesystem::path TemporaryFolder();
+
+// A new empty placeholder "brsXXXXXX" in TemporaryFolder(); the report goes to that name
 // with ".html" appended. No path when the folder has no room for one.
 std::optional<std::filesystem::path> TemporaryReportPath();
 

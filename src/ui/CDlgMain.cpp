@@ -442,7 +442,7 @@ void CDlgMain::MakeReport(int mode) {
   seams.showError = [this](const std::u16string& text, const std::u16string& caption) {
     platform::ShowMessageBox(Window(), FromU16(text), FromU16(caption), QMessageBox::Critical, QMessageBox::Ok);
   };
-  seams.openInViewer = [](const std::filesystem::path& file) { platform::Seams().openInViewer(PathText(file)); };
+  seams.openInViewer = [](const std::filesystem::path& file) { return platform::Seams().openInViewer(PathText(file)); };
   try {
     ::MakeReport(mode, sources, seams);
   } catch (const std::exception& e) {

@@ -82,7 +82,10 @@ class MakeReportTest : public ::testing::Test {
     seams.showError = [this](const std::u16string& text, const std::u16string& caption) {
       events.push_back("message " + platform::ToUtf8(text) + " / " + platform::ToUtf8(caption));
     };
-    seams.openInViewer = [this](const fs::path& file) { events.push_back("open " + file.string()); };
+    seams.openInViewer = [this](const fs::path& file) {
+      events.push_back("open " + file.string());
+      return viewerStarts;
+    };
     seams.now = [] { return LocalMoment(2025, 1, 1, 9, 5, 3); };
   }
   void TearDown() override {
@@ -112,6 +115,7 @@ class MakeReportTest : public ::testing::Test {
   ReportSeams seams;
   std::vector<std::string> events;
   std::optional<fs::path> chosen;
+  bool viewerStarts = true;
 };
 
 TEST_F(MakeReportTest, TemplateLookupOrder) {
@@ -211,11 +215,22 @@ TEST_F(MakeReportTest, OpenModeWritesBesideItsPlaceholderAndOpensIt) {
   EXPECT_EQ(ReportFrom(files[1]), "host");
   EXPECT_EQ(events, std::vector<std::string>{"open " + files[1].string()});
 
-  // No temporary folder: nothing more, no message.
+  // A viewer that does not start: the report is there, and the user is told.
+  events.clear();
+  viewerStarts = false;
+  written = MakeReport(kReportOpen, state.Sources(), seams);
+  ASSERT_FALSE(written.empty());
+  EXPECT_TRUE(fs::exists(written));
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[1], "message Отчет " + written.string() +
+                           " записан, но программу просмотра HTML запустить не удалось. / Ошибка");
+
+  // No temporary folder: no report, and the folder is named.
   events.clear();
   setenv("TMPDIR", (temporary / "missing").c_str(), 1);
   EXPECT_TRUE(MakeReport(kReportOpen, state.Sources(), seams).empty());
-  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(events, std::vector<std::string>{"message Не удалось создать временный файл для отчета в папке " +
+                                             (temporary / "missing").string() + ". / Ошибка"});
 }
 
 TEST_F(MakeReportTest, NoTemplateShowsTheMessageAfterTheSaveDialogAndWritesNothing) {
@@ -239,17 +254,14 @@ TEST_F(MakeReportTest, SilentOutcomes) {
     const char* what;
     int mode;
     std::optional<fs::path> chosen;
-    std::string templateText;
   };
   const Case cases[] = {
-      {"save dialog cancelled", kReportSave, std::nullopt, CopyingTemplate("host")},
-      {"build only", 2, outputs / "report.html", CopyingTemplate("host")},
-      {"template not well-formed", kReportSave, outputs / "report.html", "<xsl:stylesheet"},
-      {"output folder missing", kReportSave, outputs / "missing" / "report.html", CopyingTemplate("host")},
+      {"save dialog cancelled", kReportSave, std::nullopt},
+      {"build only", 2, outputs / "report.html"},
   };
+  WriteFile(HostTemplates() / RelativeTemplate(), CopyingTemplate("host"));
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    WriteFile(HostTemplates() / RelativeTemplate(), c.templateText);
     chosen = c.chosen;
     events.clear();
     EXPECT_TRUE(MakeReport(c.mode, state.Sources(), seams).empty());
@@ -264,6 +276,34 @@ TEST_F(MakeReportTest, SilentOutcomes) {
   EXPECT_TRUE(MakeReport(kReportOpen, empty.Sources(), seams).empty());
   EXPECT_TRUE(events.empty());
   EXPECT_TRUE(fs::is_empty(temporary.path()));
+}
+
+// A report that cannot be written says why, naming the file, and leaves nothing behind.
+TEST_F(MakeReportTest, AReportThatCannotBeWrittenSaysWhy) {
+  ReportState state(sample->db, {1, 2});
+  struct Case {
+    const char* what;
+    fs::path chosen;
+    std::string templateText;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"template not well-formed", outputs / "report.html", "<xsl:stylesheet", "not well-formed XML"},
+      {"output folder missing", outputs / "missing" / "report.html", CopyingTemplate("host"), "report.html"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFile(HostTemplates() / RelativeTemplate(), c.templateText);
+    chosen = c.chosen;
+    events.clear();
+    EXPECT_TRUE(MakeReport(kReportSave, state.Sources(), seams).empty());
+    ASSERT_EQ(events.size(), 2u);
+    const std::string expected = "message Не удалось записать отчет " + c.chosen.string() + ":\n";
+    EXPECT_EQ(events[1].rfind(expected, 0), 0u) << events[1];
+    EXPECT_NE(events[1].find(c.reason), std::string::npos) << events[1];
+    EXPECT_TRUE(events[1].ends_with(" / Ошибка")) << events[1];
+    EXPECT_TRUE(fs::is_empty(outputs.path()));
+  }
 }
 
 TEST_F(MakeReportTest, OptionsDefaultToOnAndRoundTrip) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -14,12 +15,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "FileBytes.h"
 #include "MainWindowTestSupport.h"
+#include "calc/ResultTexts.h"
 #include "components/CComponentLibrary.h"
 #include "host/writer/HostDatabaseWriter.h"
 #include "platform/Text.h"
 #include "plugin/DataBaseConnection.h"
 #include "res/ResourceModule.h"
+#include "ui/CComponents.h"
 #include "ui/CDlgMain.h"
 #include "ui/CGridCtrl.h"
 #include "ui/CSettings.h"
@@ -510,6 +514,175 @@ TEST_F(MainWindow, TheReportButtonsReportWhatTheWindowShows) {
   Click(Window(), CDlgMain::kIdOpenReport);
   EXPECT_EQ(messageTexts, (std::vector<QString>{QStringLiteral("Не найден шаблон отчета")}));
   EXPECT_EQ(opened.size(), 1u);
+
+  // A report that cannot be written or shown says why; a good one says nothing.
+  setTemplateFolder(SourceDir() / "templates");
+  messageTexts.clear();
+  const std::filesystem::path unwritable = dir / "missing" / "report.html";
+  platform::Seams().saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) {
+    return Q(unwritable);
+  };
+  Click(Window(), CDlgMain::kIdSaveReport);
+  ASSERT_EQ(messageTexts.size(), 1u);
+  EXPECT_TRUE(messageTexts[0].startsWith(QStringLiteral("Не удалось записать отчет ") + Q(unwritable)))
+      << messageTexts[0].toStdString();
+  EXPECT_FALSE(std::filesystem::exists(unwritable));
+
+  platform::Seams().openInViewer = [&](const QString& path) {
+    opened.push_back(path);
+    return false;
+  };
+  Click(Window(), CDlgMain::kIdOpenReport);
+  ASSERT_EQ(opened.size(), 2u);
+  ASSERT_EQ(messageTexts.size(), 2u);
+  EXPECT_EQ(messageTexts[1], QStringLiteral("Отчет ") + opened[1] +
+                                 QStringLiteral(" записан, но программу просмотра HTML запустить не удалось."));
+  std::filesystem::remove(opened[1].toStdString());
+}
+
+// ---- The base in use, its choice and its edits ----
+
+QString BaseStateText(QWidget* window) {
+  auto* label = window ? window->findChild<QLabel*>(QStringLiteral("baseState")) : nullptr;
+  return label ? label->text() : QStringLiteral("<no base state>");
+}
+
+QStringList GroupTitles() {
+  QStringList titles;
+  const CGridCtrl* grid = Objects().groupInfo.m_grid;
+  for (int c = 0; grid && c < grid->GetColumnCount(); ++c) titles << grid->GetColumnTitle(c);
+  return titles;
+}
+
+// The group page of a window opened while the base could not be read has no group columns:
+// once the mended base is chosen again, every figure stands under its own group.
+TEST_F(MainWindow, GroupColumnsFollowTheBaseChosenAgain) {
+  std::filesystem::rename(BaseFile("GASOLINE-GOST.csv"), dir / "aside.csv");
+  OpenMainWindow();
+  QApplication::processEvents();
+  EXPECT_EQ(GroupTitles(), (QStringList{S(228), S(227)}));
+  std::filesystem::rename(dir / "aside.csv", BaseFile("GASOLINE-GOST.csv"));
+  ChooseBase(CSettings::kIdGost);
+  Add({1, 2});
+
+  const QStringList titles{S(228), S(221), S(222), S(223), S(224), S(225), S(226), S(227)};
+  EXPECT_EQ(GroupTitles(), titles);
+  const GroupTableTexts table =
+      GroupTableFor(Objects().session.Groups(), Objects().session.Library().GroupNames(), 0);
+  const CGridCtrl& grid = *Objects().groupInfo.m_grid;
+  ASSERT_EQ(grid.GetItemCount(), static_cast<int>(table.rows.size()));
+  ASSERT_GT(grid.GetItemCount(), 2);
+  const int last = grid.GetItemCount() - 1;
+  EXPECT_EQ(grid.GetItemText(last, 0), S(227));
+  for (int c = 0; c < titles.size(); ++c)
+    EXPECT_EQ(grid.GetItemText(last, c).toStdU16String(), table.rows.back()[static_cast<std::size_t>(c)]) << c;
+}
+
+// A host that cannot keep the choice of base: the dialog says so instead of passing it off as
+// stored, the base chosen is used for the run, and the editor writes the ASTM records back into
+// the ASTM file, never into the GOST file of the stored choice.
+TEST_F(MainWindow, ABaseChoiceThatCannotBeStoredIsSaidAndNeverMixesTheFiles) {
+  struct Case {
+    const char* what;
+    bool offered;  // the host offers "Profile/SetInt", which then fails
+  };
+  for (const Case c : {Case{"no profile service", false}, Case{"the write fails", true}}) {
+    SCOPED_TRACE(c.what);
+    host.profile.clear();
+    host.offered.insert("Profile/SetInt");
+    if (c.offered)
+      host.handlers["Profile/SetInt"] = [](std::intptr_t, std::intptr_t) { return 0; };
+    else
+      host.offered.erase("Profile/SetInt");
+    messageTexts.clear();
+    OpenMainWindow();
+    ChooseBase(CSettings::kIdAstm);
+    // The switch itself wrote the GOST records, unchanged, into their own file.
+    const std::string gost = testfiles::ReadFile(BaseFile("GASOLINE-GOST.csv"));
+    ASSERT_EQ(messageTexts, std::vector<QString>{S(288)});
+    EXPECT_EQ(host.profile.count(kBaseKey), 0u);
+    EXPECT_EQ(Objects().session.Base(), 1);
+    EXPECT_EQ(Objects().session.Library().m_components.size(), 215u);
+    EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ASTM D6730"));
+
+    AnswerModal([](QDialog& d) { Click(&d, platform::kIdCancel); });
+    Click(Window(), CDlgMain::kIdComponents);
+    EXPECT_TRUE(testfiles::ReadFile(BaseFile("GASOLINE-GOST.csv")) == gost) << "ASTM records in the GOST file";
+    CComponentLibrary astm;
+    ASSERT_TRUE(astm.LoadBase(BaseFile("GASOLINE-ASTM.csv")));
+    EXPECT_EQ(astm.m_components.size(), 215u);
+    EXPECT_EQ(messageTexts.size(), 1u);
+    host.handlers.erase("Profile/SetInt");
+    main.reset();
+  }
+}
+
+// Edits kept in memory while the base could not be read: choosing the mended base again asks
+// before it drops them, and "No" keeps them.
+TEST_F(MainWindow, EditsKeptInMemoryAreNotDroppedUnasked) {
+  std::filesystem::rename(BaseFile("GASOLINE-GOST.csv"), dir / "aside.csv");
+  OpenMainWindow();
+  QApplication::processEvents();
+  ASSERT_EQ(messageTexts.size(), 1u);  // 280
+  EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007 (файл не прочитан)"));
+  AnswerModal([](QDialog& d) {
+    Click(&d, CComponents::kIdAdd);
+    Click(&d, platform::kIdOk);
+  });
+  Click(Window(), CDlgMain::kIdComponents);
+  ASSERT_EQ(messageTexts.size(), 2u);
+  EXPECT_TRUE(messageTexts[1].startsWith(QStringLiteral("База компонентов "))) << messageTexts[1].toStdString();
+  ASSERT_EQ(Objects().session.Library().m_components.size(), 1u);
+
+  std::filesystem::rename(dir / "aside.csv", BaseFile("GASOLINE-GOST.csv"));
+  messageAnswers = {QMessageBox::No};
+  ChooseBase(CSettings::kIdGost);
+  ASSERT_EQ(messageTexts.size(), 3u);
+  EXPECT_TRUE(messageTexts[2].contains(Q(BaseFile("GASOLINE-GOST.csv")))) << messageTexts[2].toStdString();
+  EXPECT_TRUE(messageTexts[2].startsWith(QStringLiteral("Изменения списка компонентов не записаны")));
+  ASSERT_EQ(Objects().session.Library().m_components.size(), 1u);
+  EXPECT_EQ(Objects().session.Library().m_components[0].name, S(255).toStdU16String());
+
+  messageAnswers = {QMessageBox::Yes};
+  ChooseBase(CSettings::kIdGost);
+  EXPECT_EQ(messageTexts.size(), 4u);
+  EXPECT_EQ(Objects().session.Library().m_components.size(), 182u);
+  EXPECT_FALSE(Objects().session.HasUnsavedEdits());
+  EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007"));
+}
+
+// ---- What a chemist notices ----
+
+TEST_F(MainWindow, TheBaseInUseIsAlwaysInSightAndABaseWithoutThePeakNamesIsSaid) {
+  OpenMainWindow();
+  EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007"));
+  auto* tabs = Control<QTabWidget>(Window(), CDlgMain::kIdTab);
+  for (int i = 0; i < tabs->count(); ++i) {
+    tabs->setCurrentIndex(i);
+    EXPECT_TRUE(Window()->findChild<QLabel*>(QStringLiteral("baseState"))->isVisible()) << i;
+  }
+  Add({1, 2});
+  EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007"));
+
+  ChooseBase(CSettings::kIdAstm);
+  EXPECT_EQ(BaseStateText(Window()), QStringLiteral("В базе ASTM D6730 не найдено ни одно имя пика: ни один компонент не определен."));
+  ChooseBase(CSettings::kIdGost);
+  EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007"));
+  Click(Window(), CDlgMain::kIdRemoveAll);
+  EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007"));
+}
+
+TEST_F(MainWindow, AfterAddingAStraySpaceRemovesNothing) {
+  OpenMainWindow();
+  QWidget* add = Control<QWidget>(Window(), CDlgMain::kIdAdd);
+  QWidget* remove = Control<QWidget>(Window(), CDlgMain::kIdRemove);
+  add->setFocus();
+  Add({1, 2});
+  QApplication::processEvents();
+  EXPECT_NE(Window()->focusWidget(), remove);
+  EXPECT_EQ(Window()->focusWidget(), List());
+  QTest::keyClick(Window()->focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{1, 2}));
 }
 
 }  // namespace

@@ -139,7 +139,10 @@ void MainWindowTest::SetUp() {
   platform::Seams().messageBox = [this](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
                                         QMessageBox::StandardButtons) {
     messageTexts.push_back(text);
-    return static_cast<int>(QMessageBox::Ok);
+    if (messageAnswers.empty()) return static_cast<int>(QMessageBox::Ok);
+    const QMessageBox::StandardButton answer = messageAnswers.front();
+    messageAnswers.erase(messageAnswers.begin());
+    return static_cast<int>(answer);
   };
   platform::Seams().execModal = [this](QDialog& dialog) {
     modalTitles.push_back(dialog.windowTitle());

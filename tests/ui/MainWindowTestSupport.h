@@ -83,6 +83,7 @@ class MainWindowTest : public ::testing::Test {
   HostDouble host;
   platform::ScopedSeams keepSeams;
   std::vector<QString> messageTexts;  // every message box, in order
+  std::vector<QMessageBox::StandardButton> messageAnswers;  // the next questions' answers; else OK
   std::vector<QString> modalTitles;   // every modal dialog, in order
   std::vector<std::function<void(QDialog&)>> modalAnswers;
   std::intptr_t selectionOwner = 0;   // the owner the module gave the host's selection dialog
