@@ -109,9 +109,9 @@ void BM_AddAnalyses256(benchmark::State& state) {
     window.OnAddAnalyses();
     QApplication::processEvents();
     const double w = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    if (window.m_analyses.size() != data.ids.size()) throw std::runtime_error("the analyses did not load");
+    if (TheModuleObjects().session.Analyses().size() != data.ids.size()) throw std::runtime_error("the analyses did not load");
     windowTime += w;
-    baseline += Baseline(data, TheModuleObjects().library);
+    baseline += Baseline(data, TheModuleObjects().session.Library());
     state.SetIterationTime(w);
   }
   state.SetLabel("baseline: the same loads and the engine's recalculation without a window");

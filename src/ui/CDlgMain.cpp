@@ -330,8 +330,10 @@ void CDlgMain::OnAddAnalyses() {
   }
   // What loaded before a failure stays and is shown; the failure is said once.
   if (added.loaded > 0) RefreshAll();
-  // Focus back on the list: a stray Space must not press a button, least of all "Удалить".
-  if (m_listAnalyses) m_listAnalyses->setFocus(Qt::OtherFocusReason);
+  // The focus goes back where the user started: once it has left "Добавить", the focus, and
+  // with it the button that Enter presses, lands on the next button, "Удалить", and a stray
+  // key removes an analysis.
+  if (QWidget* add = GetDlgItem(kIdAdd)) add->setFocus(Qt::OtherFocusReason);
   if (added.databaseError)
     ShowError(FromU16(platform::Format(res::LoadString(res::IDS_DATABASE_ERROR), platform::FromUtf8(*added.databaseError))));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -672,17 +673,24 @@ TEST_F(MainWindow, TheBaseInUseIsAlwaysInSightAndABaseWithoutThePeakNamesIsSaid)
   EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007"));
 }
 
-TEST_F(MainWindow, AfterAddingAStraySpaceRemovesNothing) {
+// Wherever the focus was when "Добавить" ran, it rests there afterwards, and neither Space
+// nor Enter then removes an analysis.
+TEST_F(MainWindow, AfterAddingAStrayKeyRemovesNothing) {
   OpenMainWindow();
-  QWidget* add = Control<QWidget>(Window(), CDlgMain::kIdAdd);
-  QWidget* remove = Control<QWidget>(Window(), CDlgMain::kIdRemove);
-  add->setFocus();
-  Add({1, 2});
-  QApplication::processEvents();
-  EXPECT_NE(Window()->focusWidget(), remove);
-  EXPECT_EQ(Window()->focusWidget(), List());
-  QTest::keyClick(Window()->focusWidget(), Qt::Key_Space);
-  EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{1, 2}));
+  auto* add = Control<QPushButton>(Window(), CDlgMain::kIdAdd);
+  auto* remove = Control<QPushButton>(Window(), CDlgMain::kIdRemove);
+  for (QWidget* before : {static_cast<QWidget*>(add), static_cast<QWidget*>(List())}) {
+    before->setFocus();
+    Add({1, 2});
+    QApplication::processEvents();
+    EXPECT_EQ(Window()->focusWidget(), add);
+    EXPECT_FALSE(remove->isDefault());
+    SelectRows({0});
+    nextSelection = {};  // a key that reaches "Добавить" only opens the host's dialog again
+    QTest::keyClick(Window()->focusWidget(), Qt::Key_Space);
+    QTest::keyClick(Window()->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{1, 2}));
+  }
 }
 
 }  // namespace
