@@ -146,7 +146,7 @@ TEST_F(MainWindowScreenshots, TheWindowAndItsPagesFollowItsSizeDownTo1024x600) {
     SCOPED_TRACE(english ? "English" : "Russian");
     std::unique_ptr<Satellite> satellite;
     if (english) satellite = std::make_unique<Satellite>();
-    TheModuleObjects().library = CComponentLibrary();
+    TheModuleObjects().session.Library() = CComponentLibrary();
     OpenMainWindow();
     Add({3, 4});
     QWidget* window = Window();
