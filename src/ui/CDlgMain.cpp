@@ -190,7 +190,12 @@ void CDlgMain::OnInitDialog() {
   }
 
   CreatePages();
-  m_minTrackSize = MainWindowLayout::Install(*this, kIdList, kIdTab, m_maxTrackSize)->MinimumSize();
+  // Right above the tabs, so that it is in sight whichever page is shown.
+  m_baseState = new QLabel(wnd);
+  m_baseState->setObjectName(QStringLiteral("baseState"));
+  m_baseState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  ShowBaseState();
+  m_minTrackSize = MainWindowLayout::Install(*this, kIdList, kIdTab, m_maxTrackSize, m_baseState)->MinimumSize();
   Session().Recalculate();
   RefreshResults();
 
@@ -235,11 +240,6 @@ void CDlgMain::CreatePages() {
     if (spec.page == &o.moreCalcs) AddColumns(o.moreCalcs, kMoreCalcsColumns);
   }
   m_tab->setCurrentIndex(0);
-  // Beside the tabs, so that it is in sight whichever page is shown.
-  m_baseState = new QLabel(m_tab);
-  m_baseState->setObjectName(QStringLiteral("baseState"));
-  m_baseState->setContentsMargins(8, 0, 8, 0);
-  m_tab->setCornerWidget(m_baseState, Qt::TopRightCorner);
 }
 
 void CDlgMain::ShowBaseState() {

@@ -32,8 +32,8 @@ int WidestLine(const QString& text, const QFontMetrics& metrics) {
 
 }  // namespace
 
-MainWindowLayout::MainWindowLayout(const platform::TemplateDialog& dialog, int listId, int tabId)
-    : QObject(dialog.Window()), m_window(dialog.Window()), m_template(dialog.Window()->size()) {
+MainWindowLayout::MainWindowLayout(const platform::TemplateDialog& dialog, int listId, int tabId, QWidget* statusLine)
+    : QObject(dialog.Window()), m_window(dialog.Window()), m_template(dialog.Window()->size()), m_status(statusLine) {
   const res::DialogTemplate* t = dialog.Template();
   for (std::size_t i = 0; t && i < t->controlCount; ++i) {
     const res::ControlTemplate& c = t->controls[i];
@@ -53,8 +53,9 @@ MainWindowLayout::MainWindowLayout(const platform::TemplateDialog& dialog, int l
   m_window->installEventFilter(this);
 }
 
-MainWindowLayout* MainWindowLayout::Install(const platform::TemplateDialog& dialog, int listId, int tabId, QSize largest) {
-  auto* layout = new MainWindowLayout(dialog, listId, tabId);
+MainWindowLayout* MainWindowLayout::Install(const platform::TemplateDialog& dialog, int listId, int tabId, QSize largest,
+                                            QWidget* statusLine) {
+  auto* layout = new MainWindowLayout(dialog, listId, tabId, statusLine);
   QWidget* window = dialog.Window();
   window->setMinimumSize(layout->MinimumSize());
   window->setMaximumSize(largest);
@@ -122,7 +123,8 @@ QSize MainWindowLayout::MinimumSize() const {
   const int shared = m_list.rect.height() + m_tab.rect.height();
   const int least = listLeast * shared / std::max(1, m_list.rect.height());
   const int fixed = m_template.height() - shared;
-  return {width, std::min(m_template.height(), fixed + least)};
+  const int status = m_status ? m_status->sizeHint().height() : 0;
+  return {width, std::min(m_template.height(), fixed + least) + status};
 }
 
 void MainWindowLayout::Apply(QSize size) {
@@ -153,9 +155,15 @@ void MainWindowLayout::Apply(QSize size) {
   QRect list = m_list.rect;
   list.setWidth(std::max(0, list.width() + grow));
   list.setHeight(listHeight);
+  const int listBottom = list.bottom();
+  if (m_status) {
+    const int status = std::min(listHeight, m_status->sizeHint().height());
+    list.setHeight(listHeight - status);
+    m_status->setGeometry(list.left(), list.bottom() + 1, list.width(), status);
+  }
   m_list.control->setGeometry(list);
   QRect tab = m_tab.rect;
-  tab.moveTop(list.bottom() + 1 + (m_tab.rect.top() - m_list.rect.bottom() - 1));
+  tab.moveTop(listBottom + 1 + (m_tab.rect.top() - m_list.rect.bottom() - 1));
   tab.setWidth(std::max(0, tab.width() + grow));
   tab.setHeight(height - listHeight);
   m_tab.control->setGeometry(tab);

@@ -6,7 +6,8 @@
 //   in the window;
 // - the list of analyses and the tab control take the whole width, and share the height in
 //   the proportion of their template heights; the tab control's pages (and their grids)
-//   follow the tab control.
+//   follow the tab control;
+// - a status line, when there is one, takes one line of the list's height at its foot.
 // The smallest size keeps every button's text whole, every tab in sight and a few rows in the
 // list and the pages: it fits a 1024 × 600 screen.
 #include <QObject>
@@ -28,10 +29,11 @@ class MainWindowLayout : public QObject {
   // already); `listId` and `tabId` name the
   // list and the tab control, every other control belongs to the row above them. The layout
   // is a child of the dialog's window and follows it for the window's life.
-  MainWindowLayout(const platform::TemplateDialog& dialog, int listId, int tabId);
+  MainWindowLayout(const platform::TemplateDialog& dialog, int listId, int tabId, QWidget* statusLine = nullptr);
   // Makes the layout and bounds the window between MinimumSize() and `largest`; the window
   // takes the template's size, or the screen's when that is smaller.
-  static MainWindowLayout* Install(const platform::TemplateDialog& dialog, int listId, int tabId, QSize largest);
+  static MainWindowLayout* Install(const platform::TemplateDialog& dialog, int listId, int tabId, QSize largest,
+                                   QWidget* statusLine = nullptr);
 
   QSize TemplateSize() const { return m_template; }
   // The smallest size at which every control still shows its text whole.
@@ -58,4 +60,5 @@ class MainWindowLayout : public QObject {
   std::vector<Placed> m_row;
   Placed m_list;
   Placed m_tab;
+  QPointer<QWidget> m_status;
 };

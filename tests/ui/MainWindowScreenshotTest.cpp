@@ -191,4 +191,27 @@ TEST_F(MainWindowScreenshots, TheWindowAndItsPagesFollowItsSizeDownTo1024x600) {
   }
 }
 
+// The line above the tabs after a switch to a base in which no peak name is found, at the
+// smallest size.
+TEST_F(MainWindowScreenshots, ABaseWithoutThePeakNames) {
+  TheModuleObjects().session.Library() = CComponentLibrary();
+  OpenMainWindow();
+  Add({3, 4});
+  AnswerModal([](QDialog& d) {
+    Click(&d, CSettings::kIdAstm);
+    Click(&d, platform::kIdOk);
+  });
+  Click(Window(), CDlgMain::kIdBaseChoice);
+  ASSERT_TRUE(TheModuleObjects().session.NothingIdentified());
+  Window()->resize(main->m_minTrackSize);
+  QApplication::processEvents();
+  auto* line = Window()->findChild<QWidget*>(QStringLiteral("baseState"));
+  ASSERT_NE(line, nullptr);
+  EXPECT_TRUE(line->isVisible());
+  EXPECT_LE(line->sizeHint().width(), line->width()) << "the whole line in sight";
+  auto* tabs = Control<QTabWidget>(Window(), CDlgMain::kIdTab);
+  tabs->setCurrentIndex(1);
+  Save(Window(), QStringLiteral("main-nothing-identified"));
+}
+
 }  // namespace
