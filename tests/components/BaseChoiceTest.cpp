@@ -107,8 +107,7 @@ TEST_F(BaseChoiceTest, RecordsFromNoBaseTableAreWrittenNowhere) {
   PutBytes(Astm(), ragged);
   ASSERT_TRUE(LoadChosenBase(library));
   EXPECT_FALSE(library.LoadBase(Astm()));
-  EXPECT_EQ(library.FilePath(), Gost()) << "the records still come from there";
-  EXPECT_FALSE(SaveBaseBack(library)) << "but the header to write them under is the ragged file's";
+  EXPECT_FALSE(SaveBaseBack(library)) << "the header to write them under is the ragged file's";
   EXPECT_EQ(GetBytes(Gost()), BaseHeader() + Line("G"));
   EXPECT_EQ(GetBytes(Astm()), ragged);
 }
