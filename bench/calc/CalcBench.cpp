@@ -1,19 +1,28 @@
 // A full recalculation as the main window runs it — messages, Recalculate, the three result
 // tables, the component information of analysis 1, the group composition and its table, the
-// message text — on 256 analyses of 400 peaks against a library of 500 components; of the
-// peaks 5 % are nameless and 5 % carry names the library does not know.
+// message text — on 256 analyses of 400 peaks against a library of 500 components.
 //
-// Baseline, measured in the same iterations: the same sequence with LiteralRecalculate, the
+// BM_FullRecalculation: of the peaks 5 % are nameless and 5 % carry names the library does not
+// know. Baseline, measured in the same iterations: the same sequence with LiteralRecalculate, the
 // plain loops of the definition (every peak scans the library, every summary scans every peak).
 // Each iteration runs the baseline once and the engine 20 times (their mean is the engine's
 // time). Counters: baseline_ms and engine_ms of the best iteration, ratio = baseline / engine
 // of those, ratio_of_means over all iterations, and texts_share = the part of the engine's
 // time spent making the result texts.
+//
+// BM_IdentificationByIndex: a library with retention indices (n-paraffins among them), each
+// analysis 400 of its components in elution order with the n-paraffins named and 10 % of the
+// others nameless. Baseline, measured in the same iterations: the same recalculation identifying
+// by name only. Each iteration alternates 20 runs of each, timed in the thread's CPU time.
+// Counters: names_ms and index_ms of the fastest run of each (a shared machine only ever adds
+// time), ratio = index / names of those (at most 1.1 is the aim), ratio_of_means over all runs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <random>
+
+#include <time.h>
 
 #include "LiteralRecalculate.h"
 #include "calc/CalcResults.h"
@@ -101,8 +110,9 @@ struct Timing {
 };
 
 // One recalculation in the main window's order; returns seconds, texts included.
-Timing FullRecalculation(Recalc recalc, CalcResults& results, GroupComposition& groups, MessageLists& messages) {
-  const DataSet& d = Data();
+template <class Recalculation>
+Timing FullRecalculationOf(const DataSet& d, Recalculation recalc, CalcResults& results, GroupComposition& groups,
+                           MessageLists& messages) {
   Timing t;
   auto start = Clock::now();
   messages.Clear();
@@ -124,6 +134,10 @@ Timing FullRecalculation(Recalc recalc, CalcResults& results, GroupComposition& 
   t.cells = conc.size() + octane.size() + more.size() + info->rows.size() + table.rows.size();
   benchmark::DoNotOptimize(t.cells);
   return t;
+}
+
+Timing FullRecalculation(Recalc recalc, CalcResults& results, GroupComposition& groups, MessageLists& messages) {
+  return FullRecalculationOf(Data(), recalc, results, groups, messages);
 }
 
 void BM_FullRecalculation(benchmark::State& state) {
@@ -166,6 +180,113 @@ void BM_FullRecalculation(benchmark::State& state) {
   state.counters["summaries"] = static_cast<double>(engine.m_summaries.size());
 }
 BENCHMARK(BM_FullRecalculation)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// Indices 300, 302, … 1298; the records at whole hundreds are the n-paraffins C3 … C12. A peak
+// elutes at index / 100 minutes.
+struct IndexedDataSet : DataSet {
+  IndexedDataSet() {
+    std::mt19937 random(95);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    analyses.clear();
+    for (int i = 0; i < kComponents; ++i) {
+      Component& c = library.m_components[static_cast<size_t>(i)];
+      c.index = 300.0 + 2.0 * i;
+      if (i % 50 == 0) {
+        c.group = 1;
+        c.groupName = library.m_groupNames[1];
+        c.carbonNumber = 3 + i / 50;
+      } else if (c.group == 1) {
+        c.group = 2;
+        c.groupName = library.m_groupNames[2];
+      }
+    }
+    std::vector<int> others;
+    for (int i = 0; i < kComponents; ++i)
+      if (library.m_components[static_cast<size_t>(i)].group != 1) others.push_back(i);
+    for (int a = 0; a < kAnalyses; ++a) {
+      Analysis analysis;
+      analysis.number = a + 1;
+      analysis.sample = u"АИ-95";
+      // 400 of the 500 components: the 10 markers and 390 of the others.
+      std::shuffle(others.begin(), others.end(), random);
+      std::vector<bool> present(kComponents, false);
+      for (int k = 0; k < kPeaks - 10; ++k) present[static_cast<size_t>(others[static_cast<size_t>(k)])] = true;
+      int nonMarker = 0;
+      for (int i = 0; i < kComponents; ++i) {
+        const Component& c = library.m_components[static_cast<size_t>(i)];
+        const bool marker = c.group == 1;
+        if (!marker && !present[static_cast<size_t>(i)]) continue;
+        Peak peak;
+        peak.time = c.index / 100.0 + 0.002 * (unit(random) - 0.5);
+        peak.area = 100.0 + 10000.0 * unit(random);
+        if (marker || ++nonMarker % 10 != 0) peak.name = c.name;
+        analysis.peaks.push_back(std::move(peak));
+      }
+      analyses.push_back(std::move(analysis));
+    }
+  }
+};
+
+// CPU time of this thread: on a machine shared by many, the time the thread was not running
+// would otherwise weigh more than the difference measured.
+double ThreadSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+const IndexedDataSet& IndexedData() {
+  static IndexedDataSet data;
+  return data;
+}
+
+void BM_IdentificationByIndex(benchmark::State& state) {
+  const IndexedDataSet& d = IndexedData();
+  CalcResults names, index;
+  GroupComposition namesGroups, indexGroups;
+  MessageLists namesMessages, indexMessages;
+  const IdentificationOptions byIndex{IdentificationMode::NamesThenIndex};
+  auto byName = [](CalcResults& r, const AnalysisList& a, const CComponentLibrary& l, MessageLists& m) {
+    r.Recalculate(a, l, m);
+  };
+  auto withIndex = [&byIndex](CalcResults& r, const AnalysisList& a, const CComponentLibrary& l, MessageLists& m) {
+    r.Recalculate(a, l, m, byIndex);
+  };
+  constexpr int kRepeats = 20;
+  double namesSum = 0.0, indexSum = 0.0, namesBest = 1e300, indexBest = 1e300;
+  for (auto _ : state) {
+    double indexTotal = 0.0;
+    for (int i = 0; i < kRepeats; ++i) {
+      double start = ThreadSeconds();
+      FullRecalculationOf(d, byName, names, namesGroups, namesMessages);
+      const double n = ThreadSeconds() - start;
+      start = ThreadSeconds();
+      FullRecalculationOf(d, withIndex, index, indexGroups, indexMessages);
+      const double x = ThreadSeconds() - start;
+      namesSum += n;
+      indexSum += x;
+      indexTotal += x;
+      namesBest = std::min(namesBest, n);
+      indexBest = std::min(indexBest, x);
+    }
+    state.SetIterationTime(indexTotal / kRepeats);
+  }
+  // The index must have found what the names left out, or the comparison means nothing.
+  int byIndexCount = 0, peaks = 0;
+  for (const AnalysisResult& r : index.m_analyses)
+    for (const PeakResult& p : r.peaks) {
+      byIndexCount += p.identifiedBy == IdentifiedBy::Index;
+      ++peaks;
+    }
+  if (peaks != kAnalyses * kPeaks || byIndexCount != kAnalyses * 39 || !indexMessages.m_warnings.empty())
+    state.SkipWithError("the data set is not what the benchmark describes");
+  state.counters["names_ms"] = namesBest * 1e3;
+  state.counters["index_ms"] = indexBest * 1e3;
+  state.counters["ratio"] = indexBest / namesBest;
+  state.counters["ratio_of_means"] = indexSum / namesSum;
+  state.counters["by_index"] = byIndexCount;
+}
+BENCHMARK(BM_IdentificationByIndex)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 #include <cstdint>
 #include <cstring>
 #include <deque>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "calc/IndexIdentifier.h"
 #include "calc/JudgeRepeatability.h"
 #include "calc/MessageLists.h"
 #include "components/CComponentLibrary.h"
@@ -158,11 +160,17 @@ void ResetAnalysis(const Analysis& analysis, AnalysisResult& result) {
   result.knownMass = 0.0;
   result.unknownMass = 0.0;
   result.totalMass = 0.0;
+  result.indexScale.Clear();
+  result.ownMarkers = false;
   result.peaks.resize(analysis.peaks.size());
 }
 
-void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& index,
-                   NamelessNames& nameless) {
+// Identification by name. With identification by index to follow (`byIndex`), the identifier
+// hears of each peak, and the nameless peaks get their generated names only afterwards (when no
+// index found them a component).
+void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& index, NamelessNames& nameless,
+                   IndexIdentifier* byIndex) {
+  if (byIndex) byIndex->Begin();
   std::int32_t k = 0;
   for (std::size_t i = 0; i < analysis.peaks.size(); ++i) {
     const Peak& peak = analysis.peaks[i];
@@ -172,17 +180,48 @@ void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& 
     pr.retentionTime = peak.time;
     pr.area = peak.area;
     pr.massPercent = -1.0;
+    pr.identifiedBy = IdentifiedBy::None;
+    pr.retentionIndex.reset();
     if (peak.name.empty()) {
       ++k;
       pr.namelessNo = k;
       ++result.namelessCount;
       ++result.unidentifiedCount;
-      pr.name = nameless.Name(k);
+      if (byIndex) byIndex->Unnamed(i);
+      else pr.name = nameless.Name(k);
     } else {
       pr.name.assign(peak.name);
       pr.component = index.Find(peak.name);
-      if (!pr.component) ++result.unidentifiedCount;
+      if (pr.component) {
+        pr.identifiedBy = IdentifiedBy::Name;
+        if (byIndex) byIndex->Named(pr.component, peak.time);
+      } else {
+        ++result.unidentifiedCount;
+        if (byIndex) byIndex->Unnamed(i);
+      }
     }
+  }
+}
+
+// After identification by index: the nameless peaks that stayed unidentified are numbered
+// 1, 2, … afresh, and the counts describe what is still unidentified. `candidates`: the peaks no
+// name identified, in order; the others keep their counts of nothing.
+void RenumberNameless(AnalysisResult& result, const std::vector<std::size_t>& candidates, NamelessNames& nameless) {
+  std::int32_t k = 0;
+  result.namelessCount = 0;
+  result.unidentifiedCount = 0;
+  for (std::size_t i : candidates) {
+    PeakResult& p = result.peaks[i];
+    const bool wasNameless = p.namelessNo > 0;
+    if (p.component) {
+      p.namelessNo = -1;
+      continue;
+    }
+    ++result.unidentifiedCount;
+    if (!wasNameless) continue;
+    p.namelessNo = ++k;
+    ++result.namelessCount;
+    p.name = nameless.Name(k);
   }
 }
 
@@ -234,10 +273,12 @@ class SummaryIndex {
         s.component = p.component;
         s.name = p.name;
         s.foundIn = 0;
+        s.identifiedBy = IdentifiedBy::Name;
         summaries.push_back(std::move(s));
         m_sums.push_back(0.0);
         m_countedIn.push_back(kNone);
       }
+      if (p.identifiedBy == IdentifiedBy::Index) summaries[slot].identifiedBy = IdentifiedBy::Index;
       if (m_countedIn[slot] == a) continue;
       m_countedIn[slot] = a;
       ComponentSummary& s = summaries[slot];
@@ -262,7 +303,7 @@ class SummaryIndex {
 }  // namespace
 
 void CalcResults::Recalculate(const AnalysisList& analyses, const CComponentLibrary& library,
-                              MessageLists& messages) {
+                              MessageLists& messages, const IdentificationOptions& options) {
   ClearFigures();
   if (analyses.empty()) {
     m_analyses.clear();
@@ -275,11 +316,17 @@ void CalcResults::Recalculate(const AnalysisList& analyses, const CComponentLibr
   NameIndex names(library);
   SummaryIndex summaries(library);
   NamelessNames nameless;
+  std::optional<IndexIdentifier> byIndex;
+  if (options.mode == IdentificationMode::NamesThenIndex) byIndex.emplace(library, options);
   m_analyses.resize(analyses.size());
   for (std::size_t a = 0; a < analyses.size(); ++a) {
     AnalysisResult& result = m_analyses[a];
     ResetAnalysis(analyses[a], result);
-    IdentifyPeaks(analyses[a], result, names, nameless);
+    IdentifyPeaks(analyses[a], result, names, nameless, byIndex ? &*byIndex : nullptr);
+    if (byIndex) {
+      byIndex->Identify(result, messages);
+      RenumberNameless(result, byIndex->Candidates(), nameless);
+    }
     AddUnidentifiedMessage(result, messages);
     ComputeMassPercent(result);
     summaries.Collect(result, a, m_summaries);

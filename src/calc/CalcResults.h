@@ -5,22 +5,35 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "calc/IdentificationOptions.h"
+#include "calc/RetentionIndexScale.h"
 
 struct Component;
 class AnalysisList;
 class CComponentLibrary;
 class MessageLists;
 
+// How a peak came by its component.
+enum class IdentifiedBy : std::int8_t { None, Name, Index };
+
 // One peak of one analysis.
 struct PeakResult {
   const Component* component = nullptr;  // into the library; valid until it next changes
-  std::u16string name;                   // the peak's name, or the generated one of a nameless peak
-  std::int32_t namelessNo = -1;          // 1, 2, … for nameless peaks within their analysis
+  // The peak's name; the record's name when identified by index; the generated one of a
+  // nameless peak that stays unidentified.
+  std::u16string name;
+  std::int32_t namelessNo = -1;          // 1, 2, … for unidentified nameless peaks within their analysis
   double retentionTime = -1.0;           // minutes
   double area = -1.0;
   double massPercent = -1.0;             // within its analysis
+  IdentifiedBy identifiedBy = IdentifiedBy::None;
+  // Linear retention index, computed for the peaks no name identified when identifying by
+  // index with marker times; AnalysisResult::indexScale gives any peak's.
+  std::optional<double> retentionIndex;
 };
 
 // One analysis, in the order of the analysis list.
@@ -33,11 +46,16 @@ struct AnalysisResult {
   double knownMass = 0.0;
   double unknownMass = 0.0;
   double totalMass = 0.0;
+  // The markers the analysis was identified by index with: not usable when identifying by name
+  // or when no marker times were had. `ownMarkers`: its own n-paraffins, else the marker analysis's.
+  RetentionIndexScale indexScale;
+  bool ownMarkers = false;
 };
 
 // One distinct identified component over all analyses, in order of first appearance.
 // `name` is the name of the peak that first brought it in; `massPercent` the mean over all
-// analyses (analyses without it count as 0).
+// analyses (analyses without it count as 0); `identifiedBy` is Index when it was identified by
+// index in at least one analysis, else Name.
 struct ComponentSummary : PeakResult {
   std::int32_t foundIn = -1;
   double volPercent = -1.0;
@@ -70,7 +88,9 @@ struct OctanePair {
 class CalcResults {
  public:
   // Clears the store and rebuilds it from the analyses (in list order) and the library; adds
-  // one information message per analysis with unidentified peaks.
+  // one information message per analysis with unidentified peaks. With identification by index,
+  // also one message per analysis on what the index identified, or a warning that it had no
+  // marker times.
   //
   // Divisions that have no value never reach a figure:
   // - an analysis whose weighted areas do not sum to a finite non-zero number gives each of
@@ -81,7 +101,7 @@ class CalcResults {
   //   is 0, the totals included (so "all" stays known + unknown);
   // - any quotient that would not be finite is 0.
   void Recalculate(const AnalysisList& analyses, const CComponentLibrary& library,
-                   MessageLists& messages);
+                   MessageLists& messages, const IdentificationOptions& options = {});
   void Clear();
 
   std::vector<AnalysisResult> m_analyses;

@@ -105,6 +105,10 @@ enum StringId : int {
   IDS_REPORT_WRITE_FAILED = 295,
   IDS_VIEWER_FAILED = 296,
   IDS_REPORT_NO_TEMPORARY = 297,
+  // Identification by retention index.
+  IDS_MSG_INDEX_OWN_MARKERS = 330,
+  IDS_MSG_INDEX_MARKER_ANALYSIS = 331,
+  IDS_MSG_NO_MARKERS = 332,
 };
 
 }  // namespace res

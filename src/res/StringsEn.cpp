@@ -96,6 +96,9 @@ const StringEntry kStrings[] = {
     {295, u"The report %s could not be written:\n%s"},
     {296, u"The report %s was written, but the HTML viewer could not be started."},
     {297, u"No temporary file for the report could be made in the folder %s."},
+    {330, u"Analysis %d: %d peaks identified by retention index. Markers of this analysis: %s."},
+    {331, u"Analysis %d: %d peaks identified by retention index. Markers from the marker analysis (id %d): %s."},
+    {332, u"Analysis %d: no marker times (at least two n-paraffins in elution order); peaks identified by name only."},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 

@@ -13,6 +13,7 @@
 
 #include "CalcFixtures.h"
 #include "calc/GroupComposition.h"
+#include "platform/Format.h"
 #include "platform/Text.h"
 
 using namespace calctest;
@@ -141,4 +142,46 @@ TEST(GostGasoline, FiguresOfTwoParallelRuns) {
             (TextTable{{u"Молярная масса смеси, г/моль", u"94.7605"},
                        {u"Плотность смеси , кг/м3", u"739.683"},
                        {u"Давление насыщенных паров смеси, кПа", u"56.0822"}}));
+}
+
+// The same two runs with every name gone but the n-paraffins', identified by retention index:
+// each peak finds the component its name gave it, except the second peak of benzene in run 2,
+// which loses benzene to the first (nearer) one; the composition moves by less than its rounding
+// in the fourth digit.
+TEST(GostGasoline, UnnamedRunsIdentifiedByIndex) {
+  CComponentLibrary lib;
+  ASSERT_TRUE(lib.LoadBase(kSource + "/bases/GASOLINE-GOST.csv"));
+  const AnalysisList named = ReadTwoRuns();
+  AnalysisList unnamed = named;
+  for (Analysis& a : unnamed)
+    for (Peak& p : a.peaks) {
+      const Component* c = lib.FindByName(p.name);
+      if (!(c && c->group == 1)) p.name.clear();
+    }
+  Engine truth, run;
+  truth.Recalculate(named, lib);
+  run.messages.Clear();
+  run.results.Recalculate(unnamed, lib, run.messages, {IdentificationMode::NamesThenIndex});
+
+  for (size_t a = 0; a < 2; ++a)
+    for (size_t p = 0; p < named[a].peaks.size(); ++p) {
+      const Peak& peak = named[a].peaks[p];
+      const PeakResult &x = truth.results.m_analyses[a].peaks[p], &y = run.results.m_analyses[a].peaks[p];
+      SCOPED_TRACE(platform::ToUtf8(peak.name) + " " + std::to_string(peak.time));
+      if (a == 1 && peak.name == u"Бензол" && peak.area == 75.0) EXPECT_EQ(y.component, nullptr);
+      else EXPECT_EQ(y.component, x.component);
+    }
+  const std::u16string markers = u"по индексу удерживания определено пиков: %d. Маркеры этого анализа: "
+                                 u"C4, C5, C6, C7, C8, C10, C11.";
+  EXPECT_EQ(run.messages.m_infos,
+            (std::vector<std::u16string>{u"Анализ 1: " + platform::Format(markers, 53),
+                                         u"Анализ 1 содержит 3 неопределенных компонентов.",
+                                         u"Анализ 2: " + platform::Format(markers, 52),
+                                         u"Анализ 2 содержит 4 неопределенных компонентов."}));
+  ASSERT_EQ(run.results.m_summaries.size(), truth.results.m_summaries.size());
+  for (size_t i = 0; i < truth.results.m_summaries.size(); ++i) {
+    EXPECT_EQ(run.results.m_summaries[i].component, truth.results.m_summaries[i].component);
+    EXPECT_NEAR(run.results.m_summaries[i].massPercent, truth.results.m_summaries[i].massPercent, 5e-3);
+  }
+  EXPECT_NEAR(run.results.m_totals.known.mass, truth.results.m_totals.known.mass, 5e-3);
 }
