@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kConcentrationColumns = 8;
 constexpr std::size_t kOctaneColumns = 3;
-constexpr std::size_t kComponentInfoColumns = 7;
+constexpr std::size_t kComponentInfoColumns = 9;
 constexpr std::size_t kGroupColumns = 8;  // Cn, six groups, sum
 constexpr std::int32_t kGroupCount = 6;
 
@@ -55,10 +55,11 @@ TextTable ConcentrationTexts(const CalcResults& results) {
   rows.reserve(results.m_summaries.size() + 4);
   const std::u16string yes = res::LoadString(res::IDS_YES);
   const std::u16string no = res::LoadString(res::IDS_NO);
+  const std::u16string byIndex = res::LoadString(res::IDS_MARK_BY_INDEX);
   for (std::size_t i = 0; i < results.m_summaries.size(); ++i) {
     const ComponentSummary& s = results.m_summaries[i];
-    TextRow row{Integer(static_cast<long long>(i + 1)), s.name, Number(s.molPercent), Number(s.volPercent),
-                Number(s.massPercent)};
+    TextRow row{Integer(static_cast<long long>(i + 1)), s.identifiedBy == IdentifiedBy::Index ? s.name + byIndex : s.name,
+                Number(s.molPercent), Number(s.volPercent), Number(s.massPercent)};
     if (s.foundIn < 2) {
       row.insert(row.end(), 3, kNoValue);
     } else {
@@ -116,6 +117,9 @@ std::optional<ComponentInfoTexts> ComponentInfoFor(const CalcResults& results, i
 
   ComponentInfoTexts info;
   info.sampleName = found->sampleName;
+  const std::u16string byName = res::LoadString(res::IDS_BY_NAME);
+  const std::u16string byIndex = res::LoadString(res::IDS_BY_INDEX);
+  std::size_t segment = 0;
   long long r = 0;
   for (const PeakResult& p : found->peaks) {
     // Peaks without a retention time are left out of the table, not out of the sums.
@@ -130,6 +134,10 @@ std::optional<ComponentInfoTexts> ComponentInfoFor(const CalcResults& results, i
     row[4] = Fixed3(p.retentionTime);
     row[5] = Number(p.area);
     row[6] = Number(p.massPercent, 4);
+    if (p.identifiedBy == IdentifiedBy::Name) row[7] = byName;
+    if (p.identifiedBy == IdentifiedBy::Index) row[7] = byIndex;
+    if (const std::optional<double> index = found->indexScale.IndexAt(p.retentionTime, segment))
+      row[8] = platform::Format(u"%.1f", *index);
     info.rows.push_back(std::move(row));
     info.unidentified.push_back(p.component == nullptr);
   }

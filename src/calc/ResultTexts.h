@@ -14,7 +14,8 @@ using TextTable = std::vector<TextRow>;
 
 // Concentration page, 8 cells per row: "№", name, mol %, vol %, mass %, discrepancy,
 // tolerance, verdict — one row per summary, one empty row, then the known, unknown and
-// all-components total rows (label, volume and mass).
+// all-components total rows (label, volume and mass). The name of a component identified by
+// retention index in at least one analysis bears string 333 (" (по индексу)").
 TextTable ConcentrationTexts(const CalcResults& results);
 
 // Octane page, one row per group name (G = groupNames.size()) × 3 cells: group name i + 1 (the
@@ -24,9 +25,11 @@ TextTable OctaneTexts(const CalcResults& results, const std::vector<std::u16stri
 // Additional calculations, 3 rows × 2 cells: molar mass, density, vapour pressure.
 TextTable MoreCalcsTexts(const CalcResults& results);
 
-// Component information of one analysis: rows of 7 cells ("№", name, group, Cn, retention
-// time, area, mass %) for its peaks with retentionTime >= 0, then one empty row and the three
-// sum rows. `unidentified[i]` marks row i as a peak without a component (drawn red).
+// Component information of one analysis: rows of 9 cells ("№", name, group, Cn, retention
+// time, area, mass %, how the peak was identified — by name, by index or empty — and its
+// retention index "%.1f" when the analysis has marker times) for its peaks with retentionTime
+// >= 0, then one empty row and the three sum rows. `unidentified[i]` marks row i as a peak
+// without a component (drawn red).
 struct ComponentInfoTexts {
   std::u16string sampleName;
   TextTable rows;

@@ -99,6 +99,10 @@ const StringEntry kStrings[] = {
     {330, u"Analysis %d: %d peaks identified by retention index. Markers of this analysis: %s."},
     {331, u"Analysis %d: %d peaks identified by retention index. Markers from the marker analysis (id %d): %s."},
     {332, u"Analysis %d: no marker times (at least two n-paraffins in elution order); peaks identified by name only."},
+    {333, u" (by index)"},
+    {334, u"Identified"},
+    {335, u"by name"},
+    {336, u"by index"},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 
