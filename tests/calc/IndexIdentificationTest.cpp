@@ -346,8 +346,16 @@ Figures FiguresOf(const CalcResults& results, const CComponentLibrary& lib) {
   return f;
 }
 
+// The concentration page but for the mark of components found by index.
+TextTable Unmarked(TextTable conc) {
+  const std::u16string mark = u" (по индексу)";
+  for (TextRow& row : conc)
+    if (row.size() > 1 && row[1].size() > mark.size() && row[1].ends_with(mark)) row[1].resize(row[1].size() - mark.size());
+  return conc;
+}
+
 void ExpectSameFigures(const Figures& a, const Figures& b) {
-  EXPECT_EQ(a.conc, b.conc);
+  EXPECT_EQ(Unmarked(a.conc), b.conc);
   EXPECT_EQ(a.octane, b.octane);
   EXPECT_EQ(a.more, b.more);
   for (size_t i = 0; i < 3; ++i) {
