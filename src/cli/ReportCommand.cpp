@@ -1,6 +1,7 @@
 #include "cli/ReportCommand.h"
 
 #include <charconv>
+#include <cmath>
 #include <ctime>
 #include <exception>
 #include <fstream>
@@ -37,6 +38,24 @@ std::uint32_t ParseId(const std::string& text) {
   if (text.empty() || error != std::errc() || end != text.data() + text.size())
     throw UsageError("--ids: \"" + text + "\" is not an analysis id");
   return id;
+}
+
+std::uint32_t ParseMarkerId(const std::string& text) {
+  try {
+    return ParseId(text);
+  } catch (const UsageError&) {
+    throw UsageError("--markers: \"" + text + "\" is not an analysis id");
+  }
+}
+
+// A number of index units, 0 or more, written with ".".
+double ParseWindow(const std::string& text) {
+  double window = 0.0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), window);
+  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(window) || window < 0.0 ||
+      text[0] == '+')
+    throw UsageError("--index-window: \"" + text + "\" is not a number of index units, 0 or more");
+  return window;
 }
 
 std::vector<std::uint32_t> ParseIds(const std::string& list) {
@@ -156,7 +175,8 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
       continue;
     }
     static const std::set<std::string> known = {"--db",     "--ids", "--base", "--standard", "--device", "--sections",
-                                                "--now",    "--xml", "--html", "--template", "--messages"};
+                                                "--now",    "--xml", "--html", "--template", "--messages",
+                                                "--identify", "--index-window", "--markers"};
     if (!known.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
     if (!seen.insert(option).second) throw UsageError(option + " is given twice");
     std::string value;
@@ -198,12 +218,22 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
       command.templatePath = std::filesystem::path(value);
     } else if (option == "--messages") {
       command.messages = value;
+    } else if (option == "--identify") {
+      if (value == "names") command.identifyByIndex = false;
+      else if (value == "index") command.identifyByIndex = true;
+      else throw UsageError("--identify: \"" + value + "\" is neither names nor index");
+    } else if (option == "--index-window") {
+      command.indexWindow = ParseWindow(value);
+    } else if (option == "--markers") {
+      command.markers = ParseMarkerId(value);
     }
   }
   if (command.help) return command;
   if (!haveDb) throw UsageError("--db is missing");
   if (!haveIds) throw UsageError("--ids is missing");
   if (command.base && haveStandard) throw UsageError("--base and --standard exclude each other");
+  if ((seen.count("--index-window") || command.markers) && !command.identifyByIndex)
+    throw UsageError("--index-window and --markers need --identify index");
   if (command.xml == "-" && command.messages == "-") throw UsageError("only one of --xml and --messages can be -");
   // One file cannot take two outputs.
   std::vector<std::filesystem::path> files;
@@ -232,6 +262,18 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
     try {
       std::u16string location = platform::FromUtf8(command.db.string());
       DataBase::Handle handle(location.c_str());
+      session.SetIdentification(
+          command.identifyByIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names, command.indexWindow);
+      if (command.markers) {
+        const std::string what = "--markers " + std::to_string(*command.markers) + ": ";
+        switch (session.LoadMarkerAnalysis(handle, *command.markers)) {
+          case AnalysisSession::MarkerLoad::kLoaded: break;
+          case AnalysisSession::MarkerLoad::kNotFound:
+            throw Failure(what + "the database has no visible analysis with that id");
+          case AnalysisSession::MarkerLoad::kNoMarkers:
+            throw Failure(what + "the analysis has no two peaks named as n-paraffins of the base, in elution order");
+        }
+      }
       added = session.AddAnalyses(handle, command.ids);
     } catch (const DataBase::SqlException& e) {
       added.databaseError = e.what();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "components/IdentificationSetting.h"
 #include "report/ReportOptions.h"
 
 inline constexpr const char* kReportUsage =
@@ -16,6 +17,7 @@ inline constexpr const char* kReportUsage =
     "                     [--base FILE | --standard gost|astm]\n"
     "                     [--device N] [--sections LIST] [--now YYYY-MM-DDTHH:MM:SS]\n"
     "                     [--xml FILE|-] [--html FILE] [--template FILE] [--messages FILE|-]\n"
+    "                     [--identify names|index] [--index-window W] [--markers ID]\n"
     "\n"
     "  --db FILE          the host's analysis database\n"
     "  --ids ID,...       analyses in report order; unknown, hidden or deleted ones are skipped\n"
@@ -27,6 +29,11 @@ inline constexpr const char* kReportUsage =
     "  --xml FILE|-       the report document, UTF-8 (- = standard output)\n"
     "  --html FILE        the report through the template (--template, else the module's lookup)\n"
     "  --messages FILE|-  the system messages text\n"
+    "  --identify MODE    names: a peak counts by its name (default); index: a peak no name\n"
+    "                     identifies takes the base record of nearest retention index\n"
+    "  --index-window W   the largest index difference for that (default 1.5)\n"
+    "  --markers ID       an analysis of the database whose peaks named as n-paraffins give\n"
+    "                     the marker times to analyses with fewer than two of their own\n"
     "\n"
     "Exit status: 0 done, 1 failure (nothing written), 2 usage error.\n";
 
@@ -42,6 +49,9 @@ struct ReportCommand {
   std::optional<std::filesystem::path> html;
   std::optional<std::filesystem::path> templatePath;
   std::optional<std::string> messages;  // "-" = standard output
+  bool identifyByIndex = false;
+  double indexWindow = kDefaultIndexWindow;
+  std::optional<std::uint32_t> markers;
   bool help = false;
 };
 

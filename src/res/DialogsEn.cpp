@@ -28,11 +28,18 @@ const ControlTemplate kControls112[] = {
     {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 350, 254, 50, 14},
 };
 const ControlTemplate kControls115[] = {
-    {-1, ControlKind::Static, u"Component base from:", StyleNone, 7, 7, 139, 8},
+    {-1, ControlKind::Static, u"Component base from:", StyleNone, 7, 7, 206, 8},
     {1022, ControlKind::RadioButton, u"GOST 52714-2007", StyleGroup | StyleTabStop, 14, 20, 125, 10},
-    {1023, ControlKind::RadioButton, u"ASTM D6730", StyleNone, 14, 34, 125, 10},
-    {1, ControlKind::DefPushButton, u"OK", StyleGroup | StyleTabStop, 42, 61, 50, 14},
-    {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 96, 61, 50, 14},
+    {1023, ControlKind::RadioButton, u"ASTM D6730", StyleNone, 14, 33, 125, 10},
+    {-1, ControlKind::Static, u"Peak identification:", StyleNone, 7, 50, 206, 8},
+    {1040, ControlKind::RadioButton, u"by name", StyleGroup | StyleTabStop, 14, 63, 190, 10},
+    {1041, ControlKind::RadioButton, u"by name, then by retention index", StyleNone, 14, 76, 199, 10},
+    {-1, ControlKind::Static, u"Index window, units:", StyleNone, 24, 93, 110, 8},
+    {1042, ControlKind::Edit, nullptr, StyleBorder | StyleAutoHScroll | StyleTabStop, 140, 90, 40, 14},
+    {-1, ControlKind::Static, u"Marker analysis (id, 0 = none):", StyleNone, 24, 111, 114, 8},
+    {1043, ControlKind::Edit, nullptr, StyleBorder | StyleAutoHScroll | StyleTabStop, 140, 108, 40, 14},
+    {1, ControlKind::DefPushButton, u"OK", StyleGroup | StyleTabStop, 109, 131, 50, 14},
+    {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 163, 131, 50, 14},
 };
 const ControlTemplate kControls117[] = {
     {1019, ControlKind::ListView, nullptr, StyleBorder | StyleTabStop, 7, 24, 572, 171},
@@ -84,7 +91,7 @@ const DialogTemplate kDialogTable[] = {
     {103, u"ABOUTBOX_LBL", DialogCaption | DialogSysMenu | DialogModalFrame, 241, 170, u"MS Shell Dlg", 8, kControls103, std::size(kControls103)},
     {110, nullptr, DialogChild, 309, 176, u"MS Shell Dlg", 8, kControls110, std::size(kControls110)},
     {112, u"Components", DialogCaption | DialogSysMenu | DialogResizable, 407, 275, u"MS Shell Dlg", 8, kControls112, std::size(kControls112)},
-    {115, u"Analysis settings", DialogCaption | DialogSysMenu | DialogModalFrame, 153, 82, u"MS Shell Dlg", 8, kControls115, std::size(kControls115)},
+    {115, u"Analysis settings", DialogCaption | DialogSysMenu | DialogModalFrame, 220, 152, u"MS Shell Dlg", 8, kControls115, std::size(kControls115)},
     {117, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls117, std::size(kControls117)},
     {118, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls118, std::size(kControls118)},
     {120, nullptr, DialogChild | DialogClipChildren, 586, 202, u"MS Shell Dlg", 8, kControls120, std::size(kControls120)},

@@ -103,6 +103,9 @@ const StringEntry kStrings[] = {
     {334, u"Identified"},
     {335, u"by name"},
     {336, u"by index"},
+    {337, u"Enter the retention index window: a number from 0 to 1000."},
+    {338, u"Enter the id of the marker analysis: a whole number, 0 or more (0: no marker analysis)."},
+    {339, u"The identification could not be stored in the Tarvel settings. It applies until the module is unloaded."},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 

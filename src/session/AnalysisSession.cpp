@@ -1,6 +1,8 @@
 #include "session/AnalysisSession.h"
 
+#include "calc/IndexIdentifier.h"
 #include "calc/JudgeRepeatability.h"
+#include "calc/RetentionIndexScale.h"
 #include "components/BaseChoice.h"
 #include "data/Handle.h"
 #include "data/SqlException.h"
@@ -45,7 +47,7 @@ void AnalysisSession::RemoveAll() {
 void AnalysisSession::Recalculate() {
   m_messages.Clear();
   AddAnalysisCountMessage(m_messages, m_analyses.size());
-  m_results.Recalculate(m_analyses, m_library, m_messages);
+  m_results.Recalculate(m_analyses, m_library, m_messages, m_identification);
   m_concTexts = ConcentrationTexts(m_results);
   m_octaneTexts = ::OctaneTexts(m_results, m_library.GroupNames());
   m_moreCalcsTexts = ::MoreCalcsTexts(m_results);
@@ -115,6 +117,26 @@ BaseWrite AnalysisSession::WriteBaseBack() {
   }
   m_unsavedEdits = false;
   return write;
+}
+
+void AnalysisSession::SetIdentification(IdentificationMode mode, double window) {
+  m_identification.mode = mode;
+  m_identification.window = window;
+}
+
+AnalysisSession::MarkerLoad AnalysisSession::LoadMarkerAnalysis(DataBase::Handle& handle, std::uint32_t id) {
+  DropMarkerAnalysis();
+  AnalysisList list;
+  if (list.LoadAnalysis(handle, id) < 0) return MarkerLoad::kNotFound;
+  m_markerAnalysis = std::move(list[0]);
+  m_identification.markerAnalysis = &*m_markerAnalysis;
+  return RetentionIndexScale(MarkerTimes(*m_markerAnalysis, m_library)).Usable() ? MarkerLoad::kLoaded
+                                                                                  : MarkerLoad::kNoMarkers;
+}
+
+void AnalysisSession::DropMarkerAnalysis() {
+  m_identification.markerAnalysis = nullptr;
+  m_markerAnalysis.reset();
 }
 
 ReportSources AnalysisSession::Report(std::int32_t device) const {

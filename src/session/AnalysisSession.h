@@ -13,6 +13,7 @@
 #include <string>
 
 #include "calc/CalcResults.h"
+#include "calc/IdentificationOptions.h"
 #include "calc/GroupComposition.h"
 #include "calc/MessageLists.h"
 #include "calc/ResultTexts.h"
@@ -114,6 +115,21 @@ class AnalysisSession {
   // Analyses are loaded, yet no peak name of any of them is a component of the base.
   bool NothingIdentified() const { return !m_analyses.empty() && m_results.m_summaries.empty(); }
 
+  // ---- Identification ----
+
+  // By name, or by name then by retention index within `window` index units, from the next
+  // recalculation on. The marker analysis stays as it is.
+  void SetIdentification(IdentificationMode mode, double window);
+  // How reading a marker analysis went: kNotFound (no visible analysis with that id) leaves
+  // none; kNoMarkers (fewer than two n-paraffins of the base found by name there, in elution
+  // order) keeps it, since another base may find them.
+  enum class MarkerLoad { kLoaded, kNotFound, kNoMarkers };
+  // The analysis `id` of the database becomes the marker analysis. Throws
+  // DataBase::SqlException.
+  MarkerLoad LoadMarkerAnalysis(DataBase::Handle& handle, std::uint32_t id);
+  void DropMarkerAnalysis();
+  const IdentificationOptions& Identification() const { return m_identification; }
+
   // ---- What the pages show and the report reads ----
 
   const AnalysisList& Analyses() const { return m_analyses; }
@@ -142,6 +158,8 @@ class AnalysisSession {
   TextTable m_concTexts;
   TextTable m_octaneTexts;
   TextTable m_moreCalcsTexts;
+  std::optional<Analysis> m_markerAnalysis;
+  IdentificationOptions m_identification;  // its marker analysis points into m_markerAnalysis
   bool m_baseLoaded = false;
   bool m_unsavedEdits = false;
 };

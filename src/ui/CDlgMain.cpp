@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "components/BaseChoice.h"
+#include "components/IdentificationSetting.h"
 #include "data/Handle.h"
 #include "data/OpenAnalysisFile.h"
 #include "data/SqlException.h"
@@ -168,6 +169,7 @@ void CDlgMain::OnInitDialog() {
 
   // A new window is a new run: no analyses, the stored base.
   const BaseRead read = Session().Start();
+  ApplyIdentification(ReadIdentificationSetting());
   if (!read.Ok()) {
     // Said once the window is on the screen, over it.
     m_baseError = BaseReadText(read);
@@ -386,12 +388,17 @@ void CDlgMain::OnBaseChoice() {
   CSettings settings;
   if (settings.DoModal(Window()) != platform::kIdOk) return;
   AnalysisSession& session = Session();
+  if (settings.m_bIdentificationChanged) ApplyIdentification(settings.m_identification);
   BaseChange change = session.ChangeBase(settings.m_nBase, false);
-  if (change.editsAtRisk) {
-    if (!AskToDropEdits()) return;
-    change = session.ChangeBase(settings.m_nBase, true);
+  if (change.editsAtRisk && AskToDropEdits()) change = session.ChangeBase(settings.m_nBase, true);
+  if (change.unchanged || change.editsAtRisk) {
+    // The base stays; another identification still asks for a recalculation.
+    if (settings.m_bIdentificationChanged) {
+      session.Recalculate();
+      RefreshResults();
+    }
+    return;
   }
-  if (change.unchanged) return;
   if (change.save.outcome == BaseWrite::kFailed) ShowBaseWriteError(change.save);
   if (!change.read.Ok()) {
     ShowBaseState();
@@ -399,6 +406,21 @@ void CDlgMain::OnBaseChoice() {
     return;
   }
   RefreshResults();
+}
+
+void CDlgMain::ApplyIdentification(const IdentificationSetting& setting) {
+  AnalysisSession& session = Session();
+  session.SetIdentification(setting.byIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names,
+                            setting.window);
+  session.DropMarkerAnalysis();
+  if (!setting.byIndex || setting.markerAssay == 0) return;
+  // A marker analysis that cannot be read is none: each analysis without markers of its own
+  // then says so among the system messages.
+  try {
+    DataBase::Handle handle(DataBaseConnection::Instance().Location());
+    session.LoadMarkerAnalysis(handle, setting.markerAssay);
+  } catch (const DataBase::SqlException&) {
+  }
 }
 
 bool CDlgMain::AskToDropEdits() {

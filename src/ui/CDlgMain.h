@@ -12,6 +12,8 @@
 
 #include "platform/ui/TemplateDialog.h"
 
+struct IdentificationSetting;
+
 class AnalysisSession;
 class QLabel;
 class QTabWidget;
@@ -88,6 +90,9 @@ class CDlgMain : public platform::TemplateDialog {
   void ShowBaseWriteError(const BaseWrite& write);
   // Edits no file holds would be lost by loading the base: true when the user agrees.
   bool AskToDropEdits();
+  // The identification of "Настройки анализа" into the session, the marker analysis read from
+  // the host's database.
+  void ApplyIdentification(const IdentificationSetting& setting);
   std::vector<std::uint32_t> SelectedIds() const;
   void PostAnalysesChanged();
 

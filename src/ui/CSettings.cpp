@@ -1,30 +1,86 @@
 #include "ui/CSettings.h"
 
+#include <QLineEdit>
+#include <charconv>
+#include <cmath>
+#include <optional>
+
 #include "components/BaseChoice.h"
-#include "platform/ui/DataExchange.h"
+#include "platform/Format.h"
 #include "platform/Text.h"
+#include "platform/ui/DataExchange.h"
 #include "platform/ui/ModuleIcon.h"
 #include "platform/ui/UiSeams.h"
 #include "res/ResourceModule.h"
 
+namespace {
+
+// A window wider than this is no identification any more.
+constexpr double kLargestWindow = 1000.0;
+
+}  // namespace
+
 CSettings::CSettings() : TemplateDialog(kTemplate) {}
 
-void CSettings::DoDataExchange(platform::DataExchange& dx) { dx.Radio(kIdGost, m_nBase); }
+void CSettings::DoDataExchange(platform::DataExchange& dx) {
+  dx.Radio(kIdGost, m_nBase);
+  dx.Radio(kIdByName, m_nIdentify);
+  dx.Text(kIdWindow, m_strWindow);
+  dx.Text(kIdMarkerAssay, m_nMarkerAssay);
+}
 
 void CSettings::OnInitDialog() {
   Window()->setWindowIcon(platform::ModuleIcon());
   // Any nonzero choice is the ASTM base, as the main window reads it, so that the dialog
   // shows the base in use.
   m_nBase = ReadBaseSetting();
+  m_shown = ReadIdentificationSetting();
+  m_nIdentify = m_shown.byIndex ? 1 : 0;
+  m_strWindow = platform::Format(u"%g", m_shown.window);
+  m_nMarkerAssay = static_cast<std::int32_t>(m_shown.markerAssay);
   UpdateData(false);
+}
+
+std::optional<double> CSettings::TypedWindow() const {
+  std::string text = platform::ToUtf8(m_strWindow);
+  text.erase(0, text.find_first_not_of(' '));
+  text.erase(text.find_last_not_of(' ') + 1);
+  for (char& c : text)
+    if (c == ',') c = '.';
+  double window = 0.0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), window);
+  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(window) ||
+      window < 0.0 || window > kLargestWindow)
+    return std::nullopt;
+  return window;
+}
+
+void CSettings::Warn(int stringId, int controlId) {
+  platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(stringId)), Window()->windowTitle(),
+                           QMessageBox::Warning, QMessageBox::Ok);
+  if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(controlId))) {
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+  }
 }
 
 void CSettings::OnOK() {
   if (!UpdateData(true)) return;
   if (m_nBase != kBaseGost && m_nBase != kBaseAstm) return;  // no button checked: nothing to store
+  const std::optional<double> window = TypedWindow();
+  if (!window) return Warn(res::IDS_ENTER_INDEX_WINDOW, kIdWindow);
+  if (m_nMarkerAssay < 0) return Warn(res::IDS_ENTER_MARKER_ASSAY, kIdMarkerAssay);
   // A choice the host cannot keep is still used, but never passed off as stored.
   if (!WriteBaseSetting(m_nBase))
     platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_BASE_SETTING_NOT_STORED)),
+                             Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
+  m_identification = IdentificationSetting{m_nIdentify == 1, *window, static_cast<std::uint32_t>(m_nMarkerAssay)};
+  m_bIdentificationChanged = m_identification.byIndex != m_shown.byIndex ||
+                             m_identification.window != m_shown.window ||
+                             m_identification.markerAssay != m_shown.markerAssay;
+  // Written only when changed, so that an OK that changes nothing writes what it always did.
+  if (m_bIdentificationChanged && !WriteIdentificationSetting(m_identification))
+    platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_IDENTIFICATION_NOT_STORED)),
                              Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
   EndDialog(platform::kIdOk);
 }

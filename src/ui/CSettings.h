@@ -1,8 +1,12 @@
 #pragma once
 // "Настройки анализа" (template 115): the choice of the component base, GOST 52714 or ASTM
-// D6730, kept in the setting "SourceDateBase".
+// D6730, kept in the setting "SourceDateBase"; and how peaks are identified (by name, or by
+// name then by retention index, its window and the marker analysis), kept beside it.
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "components/IdentificationSetting.h"
 #include "platform/ui/TemplateDialog.h"
 
 class CSettings : public platform::TemplateDialog {
@@ -12,11 +16,28 @@ class CSettings : public platform::TemplateDialog {
   static constexpr int kTemplate = 115;
   static constexpr int kIdGost = 1022;  // first radio button of the group
   static constexpr int kIdAstm = 1023;
+  static constexpr int kIdByName = 1040;  // first radio button of the identification group
+  static constexpr int kIdByIndex = 1041;
+  static constexpr int kIdWindow = 1042;
+  static constexpr int kIdMarkerAssay = 1043;
 
-  std::int32_t m_nBase = 0;  // 0 GOST, 1 ASTM
+  std::int32_t m_nBase = 0;        // 0 GOST, 1 ASTM
+  std::int32_t m_nIdentify = 0;    // 0 by name, 1 by name then by index
+  std::u16string m_strWindow;      // index units; "." or "," before the decimals
+  std::int32_t m_nMarkerAssay = 0;  // 0: none
+  // After OK: the identification chosen, and whether it differs from the one shown at first.
+  IdentificationSetting m_identification;
+  bool m_bIdentificationChanged = false;
 
  protected:
   void OnInitDialog() override;
   void DoDataExchange(platform::DataExchange& dx) override;
   void OnOK() override;
+
+ private:
+  // The window typed, or nothing when it is no number from 0 to 1000.
+  std::optional<double> TypedWindow() const;
+  void Warn(int stringId, int controlId);
+
+  IdentificationSetting m_shown;
 };

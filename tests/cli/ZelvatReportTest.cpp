@@ -337,4 +337,47 @@ TEST_F(ZelvatReportTest, AFailureAfterFilesWereInPlaceTakesThemAllBack) {
   EXPECT_EQ(std::distance(fs::directory_iterator(out.path()), fs::directory_iterator()), 4);
 }
 
+
+// Analysis 6 names its peaks as no base does; analysis 1 names its n-paraffins as the GOST base.
+TEST_F(ZelvatReportTest, IdentificationByRetentionIndex) {
+  auto run = [&](std::vector<std::string> extra, const char* output = "--xml") {
+    std::vector<std::string> arguments = Base("6");
+    arguments.insert(arguments.end(), {"--now", "2024-03-05T14:07:09", output, "-"});
+    arguments.insert(arguments.end(), extra.begin(), extra.end());
+    return Run(arguments);
+  };
+  const ProcessResult byName = run({});
+  ASSERT_EQ(byName.status, 0) << byName.err;
+  EXPECT_EQ(run({"--identify", "names"}).out, byName.out) << "by name is the default, byte for byte";
+  EXPECT_EQ(byName.out.find("по индексу"), std::string::npos);
+
+  const ProcessResult byIndex = run({"--identify", "index", "--markers", "1"});
+  ASSERT_EQ(byIndex.status, 0) << byIndex.err;
+  EXPECT_NE(byIndex.out.find("<name>н-Пентан (по индексу)</name>"), std::string::npos) << byIndex.out;
+  const ProcessResult messages = run({"--identify", "index", "--markers", "1", "--index-window", "0.5"}, "--messages");
+  ASSERT_EQ(messages.status, 0) << messages.err;
+  EXPECT_NE(messages.out.find("Маркеры из анализа маркеров (id 1): C4, C5, C6, C7."), std::string::npos) << messages.out;
+  const ProcessResult noMarkers = run({"--identify", "index"}, "--messages");
+  EXPECT_NE(noMarkers.out.find("Анализ 1: нет времен удерживания маркеров"), std::string::npos) << noMarkers.out;
+
+  // A marker analysis that is not there, or has no n-paraffins named as the base names them.
+  for (const char* id : {"99", "4", "6"}) {
+    SCOPED_TRACE(id);
+    const ProcessResult r = run({"--identify", "index", "--markers", id});
+    ExpectOneLineFailure(r);
+    EXPECT_NE(r.err.find(std::string("--markers ") + id), std::string::npos) << r.err;
+  }
+  for (std::vector<std::string> wrong : std::vector<std::vector<std::string>>{
+           {"--identify", "fuzzy"},
+           {"--identify", "index", "--index-window", "-1"},
+           {"--identify", "index", "--index-window", "1,5"},
+           {"--identify", "index", "--index-window", "nan"},
+           {"--identify", "index", "--markers", "x"},
+           {"--markers", "1"},
+           {"--index-window", "2"}}) {
+    const ProcessResult r = run(wrong);
+    EXPECT_EQ(r.status, 2) << wrong[0] << " " << wrong[1];
+  }
+}
+
 }  // namespace

@@ -293,4 +293,32 @@ TEST_F(SessionTest, EditsAfterAFailedSwitchGoIntoTheFileTheRecordsCameFrom) {
   EXPECT_FALSE(session.HasUnsavedEdits());
 }
 
+
+// Analysis 6 names its peaks as no base does; analysis 1 names its n-paraffins as GOST does.
+TEST_F(SessionTest, IdentificationByIndexWithAMarkerAnalysis) {
+  PutProductBases();
+  ASSERT_TRUE(session.Start().Ok());
+  const std::u16string location = platform::FromUtf8(sample.db.string());
+  DataBase::Handle handle(location.c_str());
+  session.SetIdentification(IdentificationMode::NamesThenIndex, 1.5);
+  EXPECT_EQ(session.LoadMarkerAnalysis(handle, 99), AnalysisSession::MarkerLoad::kNotFound);
+  EXPECT_EQ(session.Identification().markerAnalysis, nullptr);
+  EXPECT_EQ(session.LoadMarkerAnalysis(handle, 6), AnalysisSession::MarkerLoad::kNoMarkers);
+  EXPECT_EQ(session.LoadMarkerAnalysis(handle, 1), AnalysisSession::MarkerLoad::kLoaded);
+  ASSERT_NE(session.Identification().markerAnalysis, nullptr);
+  EXPECT_EQ(session.Identification().markerAnalysis->id, 1u);
+  Add({6});
+  EXPECT_FALSE(session.NothingIdentified());
+  int marked = 0;
+  for (const TextRow& row : session.ConcTexts())
+    marked += row.size() > 1 && row[1].find(u" (по индексу)") != std::u16string::npos;
+  EXPECT_GT(marked, 4);
+
+  session.SetIdentification(IdentificationMode::Names, 1.5);
+  session.Recalculate();
+  EXPECT_TRUE(session.NothingIdentified());
+  session.DropMarkerAnalysis();
+  EXPECT_EQ(session.Identification().markerAnalysis, nullptr);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // "Настройки анализа": the stored choice shown, stored on OK only.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include "HostDouble.h"
@@ -73,6 +74,61 @@ TEST_F(AnalysisSettings, ShowsTheStoredChoiceAndStoresItOnOkOnly) {
     if (c.stored >= 0 || writes) {
       EXPECT_EQ(host.profile[kBaseKey], c.storedAfter) << c.what;
     }
+  }
+}
+
+
+TEST_F(AnalysisSettings, IdentificationShownCheckedAndStoredWhenChanged) {
+  const std::u16string byIndexKey = u"plugins\\zelvat\\settings/IdentifyByIndex";
+  const std::u16string windowKey = u"plugins\\zelvat\\settings/IndexWindow";
+  const std::u16string markerKey = u"plugins\\zelvat\\settings/MarkerAssay";
+  std::vector<QString> warnings;
+  platform::Seams().messageBox = [&](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
+                                     QMessageBox::StandardButtons) {
+    warnings.push_back(text);
+    return int(QMessageBox::Ok);
+  };
+  struct Case {
+    const char* what;
+    QString window;  // typed; empty: left as shown
+    QString marker;
+    bool chooseIndex;
+    int result;
+    int storedByIndex, storedWindow, storedMarker;  // -1: not written
+    int warningsAfter;
+  };
+  const Case cases[] = {
+      {"nothing changed: nothing of it written", "", "", false, platform::kIdOk, -1, -1, -1, 0},
+      {"by index, a comma, a marker analysis", "2,5", "12", true, platform::kIdOk, 1, 250, 12, 0},
+      {"a window that is no number", "abc", "", true, -1, -1, -1, -1, 1},
+      {"a negative window", "-1", "", true, -1, -1, -1, -1, 1},
+      {"a negative marker analysis", "1.5", "-3", true, -1, -1, -1, -1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.profile.clear();
+    warnings.clear();
+    QString shownWindow;
+    bool shownByName = false;
+    platform::Seams().execModal = [&](QDialog& d) {
+      shownByName = Control<QRadioButton>(&d, CSettings::kIdByName)->isChecked();
+      shownWindow = Control<QLineEdit>(&d, CSettings::kIdWindow)->text();
+      if (c.chooseIndex) Click(&d, CSettings::kIdByIndex);
+      if (!c.window.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdWindow)->setText(c.window);
+      if (!c.marker.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdMarkerAssay)->setText(c.marker);
+      Click(&d, platform::kIdOk);
+      return d.result() == 0 ? -1 : d.result();  // no result: the OK was refused
+    };
+    CSettings settings;
+    EXPECT_EQ(settings.DoModal(), c.result);
+    EXPECT_TRUE(shownByName);
+    EXPECT_EQ(shownWindow, QStringLiteral("1.5"));
+    auto stored = [&](const std::u16string& key) { return host.profile.count(key) ? host.profile[key] : -1; };
+    EXPECT_EQ(stored(byIndexKey), c.storedByIndex);
+    EXPECT_EQ(stored(windowKey), c.storedWindow);
+    EXPECT_EQ(stored(markerKey), c.storedMarker);
+    EXPECT_EQ(static_cast<int>(warnings.size()), c.warningsAfter);
+    if (c.result == platform::kIdOk) EXPECT_EQ(settings.m_bIdentificationChanged, c.storedByIndex >= 0);
   }
 }
 

@@ -98,6 +98,12 @@ TEST_F(MainWindowScreenshots, MainWindowOnEveryTabAndItsDialogs) {
   EXPECT_TRUE(messageTexts.empty());
 }
 
+// The same runs identified by name, then by retention index: the peaks the demo left unnamed.
+TEST_F(MainWindowScreenshots, IdentificationByRetentionIndex) {
+  host.profile[u"plugins\\zelvat\\settings/IdentifyByIndex"] = 1;
+  ShootMainWindow(QStringLiteral("index-"));
+}
+
 TEST_F(MainWindowScreenshots, MainWindowInEnglish) {
   Satellite english;
   ShootMainWindow(QStringLiteral("main-en-"));
