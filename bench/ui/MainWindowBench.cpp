@@ -29,6 +29,7 @@
 #include "platform/ui/UiSeams.h"
 #include "plugin/DataBaseConnection.h"
 #include "plugin/Shell.h"
+#include "sdk/HostServiceTable.h"
 #include "ui/CDlgMain.h"
 #include "ui/ModuleObjects.h"
 
@@ -86,7 +87,7 @@ void BM_AddAnalyses256(benchmark::State& state) {
   static DataSet data;
   setenv("TARVEL_PUBLIC_DOCUMENTS", (data.dir / "public").c_str(), 1);
   HostDouble host;
-  host.handlers["Main/OpenAssayIdDlgEx"] = [&](std::intptr_t a, std::intptr_t) -> std::int32_t {
+  host.handlers[TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX] = [&](std::intptr_t a, std::intptr_t) -> std::int32_t {
     auto* request = reinterpret_cast<AssayIdRequest*>(a);
     for (std::size_t i = 0; i < data.ids.size(); ++i) request->ids[i] = data.ids[i];
     return static_cast<std::int32_t>(data.ids.size());

@@ -1,5 +1,5 @@
 #pragma once
-// "Main/OpenAssayIdDlgEx": the modal choice of analyses from the host's database.
+// TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX: the modal choice of analyses from the host's database.
 #include <QDialog>
 #include <cstdint>
 #include <vector>

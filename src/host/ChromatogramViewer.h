@@ -1,5 +1,5 @@
 #pragma once
-// "Main/OpenAssayFile": a window with the chromatogram of one file, its peaks and its passport;
+// TARVEL_SERVICE_OPEN_ASSAY_FILE: a window with the chromatogram of one file, its peaks and its passport;
 // a file that cannot be read shows the reason instead.
 #include <QWidget>
 #include <cstdint>

@@ -5,14 +5,16 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include "sdk/HostServiceTable.h"
+
 #ifndef TARVEL_PLUGIN_RELATIVE_DIR
 #define TARVEL_PLUGIN_RELATIVE_DIR "../lib/tarvel/plugins"
 #endif
 
 std::uint16_t LanguageFromName(const QString& name) {
   QString n = name.trimmed().toLower();
-  if (n == QLatin1String("en") || n.startsWith(QLatin1String("en_")) || n.startsWith(QLatin1String("en-"))) return 1033;
-  if (n == QLatin1String("ru") || n.startsWith(QLatin1String("ru_")) || n.startsWith(QLatin1String("ru-"))) return 1049;
+  if (n == QLatin1String("en") || n.startsWith(QLatin1String("en_")) || n.startsWith(QLatin1String("en-"))) return TARVEL_LANGUAGE_ENGLISH_US;
+  if (n == QLatin1String("ru") || n.startsWith(QLatin1String("ru_")) || n.startsWith(QLatin1String("ru-"))) return TARVEL_LANGUAGE_RUSSIAN;
   bool ok = false;
   uint id = n.toUInt(&ok);
   return ok && id > 0 && id <= 0xFFFF ? static_cast<std::uint16_t>(id) : 0;
@@ -22,9 +24,9 @@ std::uint16_t LanguageFromEnvironment() {
   for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     QString value = qEnvironmentVariable(name);
     if (value.isEmpty()) continue;
-    return value.startsWith(QLatin1String("en")) ? 1033 : 1049;
+    return value.startsWith(QLatin1String("en")) ? TARVEL_LANGUAGE_ENGLISH_US : TARVEL_LANGUAGE_RUSSIAN;
   }
-  return 1049;
+  return TARVEL_LANGUAGE_RUSSIAN;
 }
 
 QString DefaultPluginFolder() {

@@ -4,12 +4,14 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "sdk/HostServiceTable.h"
+
 struct HostOptions {
-  QString database;     // the analysis database ("DB/GetConnectionUri")
+  QString database;     // the analysis database (TARVEL_SERVICE_GET_CONNECTION_URI)
   bool databaseGiven = false;  // named on the command line, not the default one
   QString pluginFolder;  // where the modules are loaded from
   QString profileFile;   // the INI file of the host's profile
-  std::uint16_t language = 1049;
+  std::uint16_t language = TARVEL_LANGUAGE_RUSSIAN;
   QStringList openFiles;  // chromatogram files to show at start
   bool showHelp = false;
   QString error;  // a usage error, empty when the command line was understood

@@ -11,14 +11,15 @@
 #include "host/HostLog.h"
 #include "host/HostWindow.h"
 #include "host/ProfileStore.h"
+#include "sdk/HostServiceTable.h"
 
 namespace {
 
 HostServices* g_active = nullptr;
 
 constexpr std::string_view kServices[] = {
-    "System/GetLanguage", "MainMenu/CreateNewMenu", "DB/GetConnectionUri", "Main/OpenAssayIdDlgEx",
-    "Main/OpenAssayFile", "Profile/GetInt",         "Profile/SetInt",      "Profile/DelKey",
+    TARVEL_SERVICE_GET_LANGUAGE, TARVEL_SERVICE_CREATE_NEW_MENU, TARVEL_SERVICE_GET_CONNECTION_URI, TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX,
+    TARVEL_SERVICE_OPEN_ASSAY_FILE, TARVEL_SERVICE_PROFILE_GET_INT,         TARVEL_SERVICE_PROFILE_SET_INT,      TARVEL_SERVICE_PROFILE_DEL_KEY,
 };
 
 const void* LibraryBaseOf(const void* code) {
@@ -158,22 +159,22 @@ int32_t HostServices::DoHasService(const char* name) { return g_active && Offers
 
 std::int32_t HostServices::Call(const char* name, std::intptr_t a, std::intptr_t b) {
   std::string_view service(name);
-  if (service == "System/GetLanguage") return m_language;
-  if (service == "MainMenu/CreateNewMenu") return CreateMenu(b);
-  if (service == "DB/GetConnectionUri") return GetConnectionUri(b);
-  if (service == "Main/OpenAssayIdDlgEx") return OpenAssayIdDialog(a, b);
-  if (service == "Main/OpenAssayFile") return OpenAssayFile(b);
-  if (service == "Profile/GetInt") {
+  if (service == TARVEL_SERVICE_GET_LANGUAGE) return m_language;
+  if (service == TARVEL_SERVICE_CREATE_NEW_MENU) return CreateMenu(b);
+  if (service == TARVEL_SERVICE_GET_CONNECTION_URI) return GetConnectionUri(b);
+  if (service == TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX) return OpenAssayIdDialog(a, b);
+  if (service == TARVEL_SERVICE_OPEN_ASSAY_FILE) return OpenAssayFile(b);
+  if (service == TARVEL_SERVICE_PROFILE_GET_INT) {
     auto* value = reinterpret_cast<std::int32_t*>(b);
     if (!a || !value) return 0;
     return m_profile.GetInt(WideArgument(a), *value) ? 1 : 0;
   }
-  if (service == "Profile/SetInt") {
+  if (service == TARVEL_SERVICE_PROFILE_SET_INT) {
     const auto* value = reinterpret_cast<const std::int32_t*>(b);
     if (!a || !value) return 0;
     return m_profile.SetInt(WideArgument(a), *value) ? 1 : 0;
   }
-  if (service == "Profile/DelKey") {
+  if (service == TARVEL_SERVICE_PROFILE_DEL_KEY) {
     if (!a) return 0;
     m_profile.DelKey(WideArgument(a));
     return 1;

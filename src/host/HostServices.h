@@ -7,7 +7,7 @@
 #include <map>
 #include <string>
 
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 
 class HostLog;
 class HostWindow;
@@ -67,7 +67,7 @@ class HostServices {
   ProfileStore& m_profile;
   HostWindow* m_window = nullptr;
   QString m_database;
-  std::u16string m_databaseText;  // what "DB/GetConnectionUri" hands out; lives with the host
+  std::u16string m_databaseText;  // what TARVEL_SERVICE_GET_CONNECTION_URI hands out; lives with the host
   std::uint16_t m_language;
   std::map<std::intptr_t, Callback> m_subscriptions;
   std::map<std::intptr_t, Callback> m_commands;

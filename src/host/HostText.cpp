@@ -1,7 +1,9 @@
 #include "host/HostText.h"
 
+#include "sdk/HostServiceTable.h"
+
 namespace {
-std::uint16_t g_language = 1049;
+std::uint16_t g_language = TARVEL_LANGUAGE_RUSSIAN;
 }
 
 void SetHostTextLanguage(std::uint16_t languageId) { g_language = languageId; }
@@ -9,5 +11,5 @@ void SetHostTextLanguage(std::uint16_t languageId) { g_language = languageId; }
 std::uint16_t HostTextLanguage() { return g_language; }
 
 QString HostText(const char* russian, const char* english) {
-  return QString::fromUtf8(g_language == 1049 ? russian : english);
+  return QString::fromUtf8(g_language == TARVEL_LANGUAGE_RUSSIAN ? russian : english);
 }

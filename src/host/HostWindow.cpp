@@ -24,7 +24,7 @@
 #include "host/HostServices.h"
 #include "host/HostText.h"
 #include "host/ModuleManager.h"
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 
 #ifndef TARVEL_VERSION
 #define TARVEL_VERSION "1.0"

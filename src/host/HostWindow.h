@@ -17,14 +17,14 @@ class HostWindow : public QMainWindow {
  public:
   HostWindow(HostServices& services, const ModuleManager& modules, const HostLog& log, QWidget* parent = nullptr);
 
-  // "MainMenu/CreateNewMenu": the levels of `path` ("/" between them) as menus of the menu
+  // TARVEL_SERVICE_CREATE_NEW_MENU: the levels of `path` ("/" between them) as menus of the menu
   // bar, the last level an item that runs `command` with this window as owner. A path that
   // exists already keeps its item and takes the new command.
   bool AddModuleMenuItem(const QString& path, const std::string& command);
   // The item at `path`, or null.
   QAction* FindMenuItem(const QString& path) const;
 
-  // "Main/OpenAssayFile": a new viewer window for the file.
+  // TARVEL_SERVICE_OPEN_ASSAY_FILE: a new viewer window for the file.
   ChromatogramViewer* OpenChromatogram(const QString& file);
 
   void ReloadAnalyses();

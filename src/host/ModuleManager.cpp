@@ -9,6 +9,7 @@
 #include "host/HostLog.h"
 #include "host/HostServices.h"
 #include "platform/Language.h"
+#include "sdk/HostServiceTable.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ bool IsResourceSatellite(const QFileInfo& file) {
   if (stem.size() <= 3) return false;
   const QString abbreviation = stem.right(3);
   if (!platform::IsLanguageAbbreviation(abbreviation.toStdU16String())) return false;
-  return QFileInfo::exists(file.dir().filePath(stem.left(stem.size() - 3) + QStringLiteral(".so")));
+  return QFileInfo::exists(file.dir().filePath(stem.left(stem.size() - 3) + QLatin1String(TARVEL_SATELLITE_SUFFIX)));
 }
 
 }  // namespace
@@ -81,22 +82,22 @@ bool ModuleManager::LoadModule(const QString& file) {
     m_log.Write(QStringLiteral("%1 skipped: %2").arg(shown, library.Error()));
     return false;
   }
-  auto getInfo = reinterpret_cast<GetPluginInfoFn>(library.Symbol("GetPluginInfo"));
-  auto load = reinterpret_cast<LoadFn>(library.Symbol("Load"));
-  auto unload = reinterpret_cast<UnloadFn>(library.Symbol("Unload"));
+  auto getInfo = reinterpret_cast<GetPluginInfoFn>(library.Symbol(TARVEL_EXPORT_GET_PLUGIN_INFO));
+  auto load = reinterpret_cast<LoadFn>(library.Symbol(TARVEL_EXPORT_LOAD));
+  auto unload = reinterpret_cast<UnloadFn>(library.Symbol(TARVEL_EXPORT_UNLOAD));
   if (!getInfo && !load && !unload) {
     if (IsResourceSatellite(QFileInfo(file))) {
       m_log.Write(QStringLiteral("%1 is a resource library (the language satellite of %2), not loaded as a module")
-                      .arg(shown, QFileInfo(file).completeBaseName().chopped(3) + QStringLiteral(".so")));
+                      .arg(shown, QFileInfo(file).completeBaseName().chopped(3) + QLatin1String(TARVEL_SATELLITE_SUFFIX)));
       return false;
     }
     m_log.Write(QStringLiteral("%1 is not a module (no GetPluginInfo, Load, Unload), skipped").arg(shown));
     return false;
   }
   QStringList missing;
-  if (!getInfo) missing << QStringLiteral("GetPluginInfo");
-  if (!load) missing << QStringLiteral("Load");
-  if (!unload) missing << QStringLiteral("Unload");
+  if (!getInfo) missing << QLatin1String(TARVEL_EXPORT_GET_PLUGIN_INFO);
+  if (!load) missing << QLatin1String(TARVEL_EXPORT_LOAD);
+  if (!unload) missing << QLatin1String(TARVEL_EXPORT_UNLOAD);
   if (!missing.isEmpty()) {
     m_log.Write(QStringLiteral("%1 skipped: it lacks the export %2").arg(shown, missing.join(QStringLiteral(", "))));
     return false;

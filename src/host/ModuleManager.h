@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "host/ModuleLibrary.h"
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 
 class HostLog;
 class HostServices;

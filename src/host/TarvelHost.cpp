@@ -4,6 +4,7 @@
 
 #include "host/HostText.h"
 #include "host/HostWindow.h"
+#include "sdk/HostServiceTable.h"
 
 TarvelHost::TarvelHost(const HostOptions& options)
     : m_options(options), m_qtTranslation(options.language, m_log), m_profile(options.profileFile), m_services(m_log, m_profile, options.database, options.language),
@@ -20,7 +21,7 @@ TarvelHost::~TarvelHost() { Shutdown(); }
 int TarvelHost::Start() {
   int loaded = m_modules.LoadFolder(m_options.pluginFolder);
   m_window->ShowModuleCount(loaded);
-  m_services.Fire("System/ModulesLoaded");
+  m_services.Fire(TARVEL_EVENT_MODULES_LOADED);
   return loaded;
 }
 

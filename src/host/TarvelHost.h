@@ -19,7 +19,7 @@ class TarvelHost {
   TarvelHost(const TarvelHost&) = delete;
   TarvelHost& operator=(const TarvelHost&) = delete;
 
-  // Loads the modules of the plug-in folder, then fires "System/ModulesLoaded" once.
+  // Loads the modules of the plug-in folder, then fires TARVEL_EVENT_MODULES_LOADED once.
   int Start();
   // Unload of every module; the window (and every window a module gave it to own) closes
   // while the modules' code is still there; then the libraries are released while the

@@ -1,5 +1,5 @@
 // The module's three exports.
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 #include "plugin/Shell.h"
 #include "plugin/Startup.h"
 #include "ui/CDlgMain.h"
@@ -28,7 +28,7 @@ ZELVAT_EXPORT int Load(const HostServiceTable* host) {
   plugin::Shell& shell = plugin::TheShell();
   shell.host = host;
   shell.showMainWindow = &ShowMainWindow;
-  if (host && host->Subscribe) shell.subscription = host->Subscribe("System/ModulesLoaded", &plugin::StartupCallback);
+  if (host && host->Subscribe) shell.subscription = host->Subscribe(TARVEL_EVENT_MODULES_LOADED, &plugin::StartupCallback);
   return 0;
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 
 namespace plugin {
 

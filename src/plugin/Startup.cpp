@@ -9,11 +9,10 @@
 #include "plugin/DataBaseConnection.h"
 #include "plugin/Shell.h"
 #include "res/ResourceModule.h"
+#include "sdk/HostServiceTable.h"
 
 namespace plugin {
 namespace {
-
-constexpr const char* kCommandName = "zelvat/MenuCommand";
 
 // The satellite stays loaded until the module itself is unloaded.
 struct SatelliteHolder {
@@ -41,15 +40,15 @@ std::string SatelliteName(const std::string& ownFile, const std::string& abbrevi
   std::string stem = (dot != std::string::npos && (slash == std::string::npos || dot > slash))
                          ? ownFile.substr(0, dot)
                          : ownFile;
-  return stem + abbreviation + ".so";
+  return stem + abbreviation + TARVEL_SATELLITE_SUFFIX;
 }
 
 }  // namespace
 
 void ChooseResourceModule() {
-  if (!HostHasService("System/GetLanguage")) return;
-  auto language = static_cast<std::uint16_t>(HostCallService("System/GetLanguage", 0, 0) & 0xFFFF);
-  if (language == 1049) return;
+  if (!HostHasService(TARVEL_SERVICE_GET_LANGUAGE)) return;
+  auto language = static_cast<std::uint16_t>(HostCallService(TARVEL_SERVICE_GET_LANGUAGE, 0, 0) & 0xFFFF);
+  if (language == TARVEL_LANGUAGE_RUSSIAN) return;
   std::string own = OwnFileName();
   std::u16string abbreviation = platform::LanguageAbbreviation(language);
   if (own.empty() || own.size() > 260 || abbreviation.empty()) return;
@@ -73,16 +72,16 @@ int StartupCallback() {
   if (shell.host && shell.host->RegisterCommand) {
     // A repeated start-up event replaces the command; the old one is withdrawn first.
     if (shell.command && shell.host->UnregisterCommand) shell.host->UnregisterCommand(shell.command);
-    shell.command = shell.host->RegisterCommand(kCommandName, &CommandCallback);
+    shell.command = shell.host->RegisterCommand(ZELVAT_COMMAND_MENU, &CommandCallback);
   }
   std::u16string menuPath = res::LoadString(res::IDS_MENU_PATH).substr(0, 255);
-  MenuItemRequest request{sizeof(MenuItemRequest), menuPath.c_str(), 0, kCommandName};
-  HostCallService("MainMenu/CreateNewMenu", 0, reinterpret_cast<std::intptr_t>(&request));
-  if (HostHasService("DB/GetConnectionUri")) {
+  MenuItemRequest request{sizeof(MenuItemRequest), menuPath.c_str(), 0, ZELVAT_COMMAND_MENU};
+  HostCallService(TARVEL_SERVICE_CREATE_NEW_MENU, 0, reinterpret_cast<std::intptr_t>(&request));
+  if (HostHasService(TARVEL_SERVICE_GET_CONNECTION_URI)) {
     // A 32-bit answer cannot carry a pointer at native width, so the host writes the
     // address of its text into argument B and answers nonzero.
     const char16_t* uri = nullptr;
-    if (HostCallService("DB/GetConnectionUri", 0, reinterpret_cast<std::intptr_t>(&uri)) && uri)
+    if (HostCallService(TARVEL_SERVICE_GET_CONNECTION_URI, 0, reinterpret_cast<std::intptr_t>(&uri)) && uri)
       DataBaseConnection::Instance().SetLocation(uri);
   }
   return 0;

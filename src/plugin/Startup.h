@@ -1,5 +1,5 @@
 #pragma once
-// Start-up on "System/ModulesLoaded" and the menu command.
+// Start-up on TARVEL_EVENT_MODULES_LOADED and the menu command.
 
 namespace plugin {
 

@@ -1,9 +1,9 @@
 #pragma once
-// The report document through the XSL template into HTML. The processor keeps the defaults of
-// the original platform's DOM service: no DTD is loaded, no external entity is read, nothing
-// goes over the network, and a template reads nothing but itself (document('') works, any
-// other document() fails the transformation) and writes nothing but its output
-// (xsl:document, exsl:document and their kin fail it).
+// The report document through the XSL template into HTML. A template is trusted with nothing
+// but the report: no DTD is loaded, no external entity is read, nothing goes over the network,
+// and a template reads nothing but itself (document('') works, any other document() fails the
+// transformation) and writes nothing but its output (xsl:document, exsl:document and their kin
+// fail it).
 #include <filesystem>
 #include <functional>
 #include <string>

@@ -80,7 +80,8 @@ enum StringId : int {
   IDS_TEMPLATE_FILE = 261,
   IDS_BASE_GOST = 262,
   IDS_BASE_ASTM = 263,
-  // Texts of our own beyond the original table.
+  // The missing-template message, the caption of error boxes and the prompt of the data
+  // exchange for a field that is not a whole number.
   IDS_NO_TEMPLATE = 270,
   IDS_ERROR_CAPTION = 271,
   IDS_ENTER_INTEGER = 272,

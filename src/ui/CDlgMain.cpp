@@ -13,11 +13,12 @@
 #include <QTreeWidget>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "components/BaseChoice.h"
 #include "components/IdentificationSetting.h"
 #include "data/Handle.h"
-#include "data/OpenAnalysisFile.h"
+#include "data/AnalysisFileName.h"
 #include "data/SqlException.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -26,7 +27,7 @@
 #include "platform/ui/ModuleIcon.h"
 #include "platform/ui/UiSeams.h"
 #include "plugin/DataBaseConnection.h"
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 #include "plugin/SettingsStore.h"
 #include "plugin/Shell.h"
 #include "report/CDlgReportOptions.h"
@@ -305,11 +306,11 @@ std::vector<std::uint32_t> CDlgMain::SelectedIds() const {
 }
 
 void CDlgMain::OnAddAnalyses() {
-  if (!plugin::HostHasService("Main/OpenAssayIdDlgEx")) return;
+  if (!plugin::HostHasService(TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX)) return;
   std::vector<std::uint32_t> ids(kMaxAnalysisIds);
   AssayIdRequest request{ids.data(), kMaxAnalysisIds};
   const std::int32_t count =
-      plugin::HostCallService("Main/OpenAssayIdDlgEx", reinterpret_cast<std::intptr_t>(&request),
+      plugin::HostCallService(TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX, reinterpret_cast<std::intptr_t>(&request),
                               reinterpret_cast<std::intptr_t>(static_cast<QWidget*>(Window())));
   if (count <= 0 || count > kMaxAnalysisIds) return;
 
@@ -351,12 +352,18 @@ void CDlgMain::OnRemoveAll() {
 }
 
 void CDlgMain::OnOpenInHost() {
-  if (!plugin::HostHasService("Main/OpenAssayFile")) return;
+  if (!plugin::HostHasService(TARVEL_SERVICE_OPEN_ASSAY_FILE)) return;
   const std::vector<std::uint32_t> ids = SelectedIds();
   if (ids.empty()) return;
   try {
     DataBase::Handle handle(DataBaseConnection::Instance().Location());
-    for (std::uint32_t id : ids) OpenAnalysisFile(handle, id);
+    for (std::uint32_t id : ids) {
+      // The host opens the file of a hidden analysis too; an analysis gone from the database
+      // is skipped.
+      const std::optional<std::u16string> fileName = AnalysisFileName(handle, id);
+      if (fileName)
+        plugin::HostCallService(TARVEL_SERVICE_OPEN_ASSAY_FILE, 0, reinterpret_cast<std::intptr_t>(fileName->c_str()));
+    }
   } catch (const DataBase::SqlException& e) {
     ShowError(FromU16(platform::Format(res::LoadString(res::IDS_DATABASE_ERROR), platform::FromUtf8(e.what()))));
   }

@@ -14,6 +14,7 @@
 #include "components/CComponentLibrary.h"
 #include "platform/FileError.h"
 #include "plugin/Shell.h"
+#include "sdk/HostServiceTable.h"
 
 namespace fs = std::filesystem;
 
@@ -64,7 +65,7 @@ TEST_F(BaseChoiceTest, AnyNonzeroSettingSelectsAstm) {
   Setting() = 0;
   EXPECT_EQ(ReadBaseSetting(), kBaseGost);
   Setting() = 1;
-  host.offered.erase("Profile/GetInt");  // the settings store cannot be reached
+  host.offered.erase(TARVEL_SERVICE_PROFILE_GET_INT);  // the settings store cannot be reached
   EXPECT_EQ(ReadBaseSetting(), kBaseGost);
 }
 

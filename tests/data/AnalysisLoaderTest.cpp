@@ -6,13 +6,11 @@
 #include <optional>
 
 #include "DataFixture.h"
-#include "HostDouble.h"
 #include "data/AnalysisList.h"
 #include "data/Handle.h"
-#include "data/OpenAnalysisFile.h"
+#include "data/AnalysisFileName.h"
 #include "data/SqlException.h"
 #include "host/writer/HostDatabaseWriter.h"
-#include "plugin/Shell.h"
 
 namespace {
 
@@ -294,18 +292,7 @@ TEST_F(AnalysisLoaderTest, DatabaseLockedByTheHostEndsTheLoad) {
   host.Execute("ROLLBACK;");
 }
 
-class OpenAnalysisFileTest : public AnalysisLoaderTest {
- protected:
-  void SetUp() override {
-    plugin::TheShell() = plugin::Shell{};
-    plugin::TheShell().host = host.Table();
-    host.offered.insert("Main/OpenAssayFile");
-  }
-  void TearDown() override { plugin::TheShell() = plugin::Shell{}; }
-  HostDouble host;
-};
-
-TEST_F(OpenAnalysisFileTest, HandsTheStoredFileNameToTheHostHiddenOrNot) {
+TEST_F(AnalysisLoaderTest, FileNameOfAnAnalysisHiddenOrNot) {
   HostAnalysis hidden = SmallAnalysis(dir / "Хроматограмма 1.stg");
   hidden.hidden = true;
   const std::int64_t hiddenId = Add(hidden);
@@ -314,11 +301,9 @@ TEST_F(OpenAnalysisFileTest, HandsTheStoredFileNameToTheHostHiddenOrNot) {
   const std::int64_t namelessId = Add(nameless);
 
   DataBase::Handle handle(Wide(database).c_str());
-  OpenAnalysisFile(handle, static_cast<std::uint32_t>(hiddenId));
-  OpenAnalysisFile(handle, static_cast<std::uint32_t>(namelessId));
-  OpenAnalysisFile(handle, 999);
-  EXPECT_EQ(host.openedFiles, (std::vector<std::string>{hidden.file.string(), ""}));
-  for (const HostDouble::Call& call : host.CallsOf("CallService")) EXPECT_EQ(call.a, 0);
+  EXPECT_EQ(AnalysisFileName(handle, static_cast<std::uint32_t>(hiddenId)), Wide(hidden.file));
+  EXPECT_EQ(AnalysisFileName(handle, static_cast<std::uint32_t>(namelessId)), std::u16string());
+  EXPECT_EQ(AnalysisFileName(handle, 999), std::nullopt);
 }
 
 }  // namespace

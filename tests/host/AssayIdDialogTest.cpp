@@ -1,4 +1,4 @@
-// "Main/OpenAssayIdDlgEx": the selection dialog driven as a user drives it.
+// TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX: the selection dialog driven as a user drives it.
 #include <gtest/gtest.h>
 
 #include <QDialogButtonBox>
@@ -15,6 +15,7 @@
 #include "host/HostWindow.h"
 #include "host/TarvelHost.h"
 #include "host/writer/HostDatabaseWriter.h"
+#include "sdk/HostServiceTable.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ class SelectionDialog : public ::testing::Test {
   std::int32_t Choose(std::vector<std::uint32_t>& ids, std::function<void(AssayIdDialog*)> answer) {
     WhenModal<AssayIdDialog>(std::move(answer));
     AssayIdRequest request{ids.data(), static_cast<std::int32_t>(ids.size())};
-    return HostServices::Table()->CallService("Main/OpenAssayIdDlgEx", reinterpret_cast<std::intptr_t>(&request),
+    return HostServices::Table()->CallService(TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX, reinterpret_cast<std::intptr_t>(&request),
                                               reinterpret_cast<std::intptr_t>(host->Window()));
   }
 

@@ -1,4 +1,4 @@
-// "Main/OpenAssayFile": the chromatogram viewer on the demo's files and on damaged ones.
+// TARVEL_SERVICE_OPEN_ASSAY_FILE: the chromatogram viewer on the demo's files and on damaged ones.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -13,12 +13,13 @@
 #include "host/HostWindow.h"
 #include "host/TarvelHost.h"
 #include "host/writer/ChromatogramWriter.h"
+#include "sdk/HostServiceTable.h"
 
 namespace {
 
 ChromatogramViewer* OpenThroughTheService(TarvelHost& host, const std::filesystem::path& file) {
   std::u16string name = Q(file).toStdU16String();
-  EXPECT_NE(HostServices::Table()->CallService("Main/OpenAssayFile", 0, reinterpret_cast<std::intptr_t>(name.c_str())), 0);
+  EXPECT_NE(HostServices::Table()->CallService(TARVEL_SERVICE_OPEN_ASSAY_FILE, 0, reinterpret_cast<std::intptr_t>(name.c_str())), 0);
   QList<ChromatogramViewer*> viewers = host.Window()->findChildren<ChromatogramViewer*>();
   return viewers.isEmpty() ? nullptr : viewers.last();
 }

@@ -17,6 +17,7 @@
 #include "host/HostServices.h"
 #include "host/HostWindow.h"
 #include "host/TarvelHost.h"
+#include "sdk/HostServiceTable.h"
 
 namespace {
 
@@ -100,7 +101,7 @@ TEST_F(HostModules, TheModuleAddsItsItemUnderTheHostsDataMenu) {
   ASSERT_NE(item, nullptr);
   EXPECT_EQ(TopMenusTitled(*window, QStringLiteral("Данные")), 1);
   EXPECT_EQ(window->menuBar()->actions().last()->text().remove(QLatin1Char('&')), QStringLiteral("Справка"));
-  EXPECT_TRUE(host.Services().HasCommand("zelvat/MenuCommand"));
+  EXPECT_TRUE(host.Services().HasCommand(ZELVAT_COMMAND_MENU));
 
   item->trigger();  // the module's command runs with the host's window as owner
   EXPECT_FALSE(LogHas(host, QStringLiteral("not registered")));
@@ -140,7 +141,7 @@ TEST_F(HostModules, ShutdownUnloadsClosesTheWindowsThenReleasesWhileServicesStil
     // the released library any more.
     EXPECT_FALSE(QMetaType::fromName("ProbeRecord").isValid());
     EXPECT_FALSE(host.Services().HasCommand("probe/Command"));
-    EXPECT_FALSE(host.Services().HasSubscription("System/ModulesLoaded"));
+    EXPECT_FALSE(host.Services().HasSubscription(TARVEL_EVENT_MODULES_LOADED));
   }
   // What the module found while its library was released, saved through the host's profile.
   ProfileStore profile(Q(dir / "profile.ini"));
@@ -152,9 +153,9 @@ TEST_F(HostModules, ShutdownUnloadsClosesTheWindowsThenReleasesWhileServicesStil
 
   // With the host gone the table still answers, with nothing.
   const HostServiceTable* table = HostServices::Table();
-  EXPECT_EQ(table->HasService("System/GetLanguage"), 0);
-  EXPECT_EQ(table->CallService("System/GetLanguage", 0, 0), 0);
-  EXPECT_EQ(table->Subscribe("System/ModulesLoaded", [] { return 0; }), 0);
+  EXPECT_EQ(table->HasService(TARVEL_SERVICE_GET_LANGUAGE), 0);
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_GET_LANGUAGE, 0, 0), 0);
+  EXPECT_EQ(table->Subscribe(TARVEL_EVENT_MODULES_LOADED, [] { return 0; }), 0);
 }
 
 // The texts Qt itself shows: the standard buttons and the save dialog the module opens.
@@ -208,28 +209,28 @@ TEST_F(HostServicesTable, OffersEveryServiceAndAnswersTheSimpleOnes) {
   std::filesystem::create_directories(plugins);
   TarvelHost host(OptionsIn(dir, plugins, 1033));
   const HostServiceTable* table = HostServices::Table();
-  for (const char* service : {"System/GetLanguage", "MainMenu/CreateNewMenu", "DB/GetConnectionUri",
-                              "Main/OpenAssayIdDlgEx", "Main/OpenAssayFile", "Profile/GetInt", "Profile/SetInt",
-                              "Profile/DelKey"})
+  for (const char* service : {TARVEL_SERVICE_GET_LANGUAGE, TARVEL_SERVICE_CREATE_NEW_MENU, TARVEL_SERVICE_GET_CONNECTION_URI,
+                              TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX, TARVEL_SERVICE_OPEN_ASSAY_FILE, TARVEL_SERVICE_PROFILE_GET_INT, TARVEL_SERVICE_PROFILE_SET_INT,
+                              TARVEL_SERVICE_PROFILE_DEL_KEY})
     EXPECT_NE(table->HasService(service), 0) << service;
   EXPECT_EQ(table->HasService("Main/Unknown"), 0);
   EXPECT_EQ(table->HasService(nullptr), 0);
   EXPECT_EQ(table->CallService("Main/Unknown", 0, 0), 0);
 
-  EXPECT_EQ(table->CallService("System/GetLanguage", 0, 0) & 0xFFFF, 1033);
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_GET_LANGUAGE, 0, 0) & 0xFFFF, 1033);
 
   const char16_t* uri = nullptr;
-  ASSERT_NE(table->CallService("DB/GetConnectionUri", 0, reinterpret_cast<std::intptr_t>(&uri)), 0);
+  ASSERT_NE(table->CallService(TARVEL_SERVICE_GET_CONNECTION_URI, 0, reinterpret_cast<std::intptr_t>(&uri)), 0);
   ASSERT_NE(uri, nullptr);
   EXPECT_EQ(QString::fromUtf16(uri), Q(dir / "demo" / "tarvel.db"));
-  EXPECT_EQ(table->CallService("DB/GetConnectionUri", 0, 0), 0);  // nowhere to put the answer
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_GET_CONNECTION_URI, 0, 0), 0);  // nowhere to put the answer
 
   // Null arguments are refused, not followed.
-  EXPECT_EQ(table->CallService("Profile/GetInt", 0, 0), 0);
-  EXPECT_EQ(table->CallService("Profile/SetInt", reinterpret_cast<std::intptr_t>(u"a/b"), 0), 0);
-  EXPECT_EQ(table->CallService("MainMenu/CreateNewMenu", 0, 0), 0);
-  EXPECT_EQ(table->CallService("Main/OpenAssayIdDlgEx", 0, 0), 0);
-  EXPECT_EQ(table->CallService("Main/OpenAssayFile", 0, 0), 0);
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_PROFILE_GET_INT, 0, 0), 0);
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_PROFILE_SET_INT, reinterpret_cast<std::intptr_t>(u"a/b"), 0), 0);
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_CREATE_NEW_MENU, 0, 0), 0);
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX, 0, 0), 0);
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_OPEN_ASSAY_FILE, 0, 0), 0);
 }
 
 TEST_F(HostServicesTable, MenuRequestsAreCheckedAndMergeIntoExistingMenus) {
@@ -237,7 +238,7 @@ TEST_F(HostServicesTable, MenuRequestsAreCheckedAndMergeIntoExistingMenus) {
   const HostServiceTable* table = HostServices::Table();
   auto request = [&](std::uint32_t size, const char16_t* path, const char* command) {
     MenuItemRequest r{size, path, 0, command};
-    return table->CallService("MainMenu/CreateNewMenu", 0, reinterpret_cast<std::intptr_t>(&r));
+    return table->CallService(TARVEL_SERVICE_CREATE_NEW_MENU, 0, reinterpret_cast<std::intptr_t>(&r));
   };
   EXPECT_EQ(request(sizeof(MenuItemRequest) - 8, u"Данные/Неверный размер", "x/Command"), 0);
   EXPECT_EQ(request(sizeof(MenuItemRequest), nullptr, "x/Command"), 0);

@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <cstdint>
 
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 
 #define PROBE_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -52,7 +52,7 @@ int OnModulesLoaded() {
   qRegisterMetaType<ProbeRecord>("ProbeRecord");
   g_command = g_host->RegisterCommand("probe/Command", &OnCommand);
   MenuItemRequest request{sizeof(MenuItemRequest), u"Сервис/Проба", 0, "probe/Command"};
-  g_host->CallService("MainMenu/CreateNewMenu", 0, reinterpret_cast<std::intptr_t>(&request));
+  g_host->CallService(TARVEL_SERVICE_CREATE_NEW_MENU, 0, reinterpret_cast<std::intptr_t>(&request));
   return 0;
 }
 
@@ -62,9 +62,9 @@ struct SavesAtRelease {
     if (!g_host || g_state.modulesLoaded == 0) return;
     std::int32_t unloadCalls = g_state.unloadCalls;
     std::int32_t windowGone = g_windowGone ? 1 : 0;
-    g_host->CallService("Profile/SetInt", reinterpret_cast<std::intptr_t>(u"probe\\release/unload_calls"),
+    g_host->CallService(TARVEL_SERVICE_PROFILE_SET_INT, reinterpret_cast<std::intptr_t>(u"probe\\release/unload_calls"),
                         reinterpret_cast<std::intptr_t>(&unloadCalls));
-    g_host->CallService("Profile/SetInt", reinterpret_cast<std::intptr_t>(u"probe\\release/window_gone"),
+    g_host->CallService(TARVEL_SERVICE_PROFILE_SET_INT, reinterpret_cast<std::intptr_t>(u"probe\\release/window_gone"),
                         reinterpret_cast<std::intptr_t>(&windowGone));
   }
 } g_savesAtRelease;
@@ -85,7 +85,7 @@ PROBE_EXPORT const PluginInfo* GetPluginInfo(void) { return &kInfo; }
 
 PROBE_EXPORT int Load(const HostServiceTable* host) {
   g_host = host;
-  g_subscription = host->Subscribe("System/ModulesLoaded", &OnModulesLoaded);
+  g_subscription = host->Subscribe(TARVEL_EVENT_MODULES_LOADED, &OnModulesLoaded);
   return 0;
 }
 

@@ -7,6 +7,7 @@
 #include "host/HostServices.h"
 #include "host/ProfileStore.h"
 #include "host/TarvelHost.h"
+#include "sdk/HostServiceTable.h"
 
 namespace {
 
@@ -96,14 +97,14 @@ TEST(ProfileStore, ThroughTheServiceTableAcrossTwoRunsOfTheHost) {
   {
     TarvelHost host(OptionsIn(dir, dir / "plugins"));
     std::int32_t value = 31;
-    EXPECT_NE(table->CallService("Profile/SetInt", reinterpret_cast<std::intptr_t>(key), reinterpret_cast<std::intptr_t>(&value)), 0);
+    EXPECT_NE(table->CallService(TARVEL_SERVICE_PROFILE_SET_INT, reinterpret_cast<std::intptr_t>(key), reinterpret_cast<std::intptr_t>(&value)), 0);
   }
   TarvelHost host(OptionsIn(dir, dir / "plugins"));
   std::int32_t value = 0;
-  ASSERT_NE(table->CallService("Profile/GetInt", reinterpret_cast<std::intptr_t>(key), reinterpret_cast<std::intptr_t>(&value)), 0);
+  ASSERT_NE(table->CallService(TARVEL_SERVICE_PROFILE_GET_INT, reinterpret_cast<std::intptr_t>(key), reinterpret_cast<std::intptr_t>(&value)), 0);
   EXPECT_EQ(value, 31);
-  table->CallService("Profile/DelKey", reinterpret_cast<std::intptr_t>(u"plugins\\zelvat\\settings"), 0);
-  EXPECT_EQ(table->CallService("Profile/GetInt", reinterpret_cast<std::intptr_t>(key), reinterpret_cast<std::intptr_t>(&value)), 0);
+  table->CallService(TARVEL_SERVICE_PROFILE_DEL_KEY, reinterpret_cast<std::intptr_t>(u"plugins\\zelvat\\settings"), 0);
+  EXPECT_EQ(table->CallService(TARVEL_SERVICE_PROFILE_GET_INT, reinterpret_cast<std::intptr_t>(key), reinterpret_cast<std::intptr_t>(&value)), 0);
 }
 
 }  // namespace

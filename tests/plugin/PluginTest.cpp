@@ -8,6 +8,7 @@
 #include "HostDouble.h"
 #include "ModuleLoader.h"
 #include "platform/Text.h"
+#include "sdk/HostServiceTable.h"
 
 namespace {
 
@@ -42,14 +43,14 @@ TEST(Startup, RussianHostUsesOwnResourcesEvenWithASatelliteBeside) {
   HostDouble host;
   host.language = 1049;
   ASSERT_EQ(module.Load(host.Table()), 0);
-  EXPECT_TRUE(host.HasSubscription("System/ModulesLoaded"));
+  EXPECT_TRUE(host.HasSubscription(TARVEL_EVENT_MODULES_LOADED));
   EXPECT_TRUE(host.CallsOf("RegisterCommand").empty());  // nothing before start-up
 
-  host.Fire("System/ModulesLoaded");
-  EXPECT_TRUE(host.HasCommand("zelvat/MenuCommand"));
+  host.Fire(TARVEL_EVENT_MODULES_LOADED);
+  EXPECT_TRUE(host.HasCommand(ZELVAT_COMMAND_MENU));
   ASSERT_EQ(host.menuPaths.size(), 1u);
   EXPECT_EQ(host.menuPaths[0], kRussianMenu);
-  EXPECT_EQ(host.menuCommands[0], "zelvat/MenuCommand");
+  EXPECT_EQ(host.menuCommands[0], ZELVAT_COMMAND_MENU);
   EXPECT_FALSE(SatelliteMapped());
   module.Unload();
 }
@@ -59,7 +60,7 @@ TEST(Startup, EnglishHostLoadsTheSatelliteBesideTheModule) {
   HostDouble host;
   host.language = 1033;
   module.Load(host.Table());
-  host.Fire("System/ModulesLoaded");
+  host.Fire(TARVEL_EVENT_MODULES_LOADED);
   ASSERT_EQ(host.menuPaths.size(), 1u);
   EXPECT_EQ(host.menuPaths[0], kEnglishMenu);
   EXPECT_TRUE(SatelliteMapped());
@@ -73,7 +74,7 @@ TEST(Startup, EnglishHostWithoutSatelliteKeepsRussian) {
   HostDouble host;
   host.language = 1033;
   module.Load(host.Table());
-  host.Fire("System/ModulesLoaded");
+  host.Fire(TARVEL_EVENT_MODULES_LOADED);
   ASSERT_EQ(host.menuPaths.size(), 1u);
   EXPECT_EQ(host.menuPaths[0], kRussianMenu);
   module.Unload();
@@ -83,13 +84,13 @@ TEST(Startup, HostWithoutLanguageServiceIsNotAskedAndMenuIsRequestedAnyway) {
   ModuleLoader module;
   HostDouble host;
   host.language = 1033;
-  host.offered.erase("System/GetLanguage");
-  host.offered.erase("MainMenu/CreateNewMenu");  // the menu request is made unguarded
+  host.offered.erase(TARVEL_SERVICE_GET_LANGUAGE);
+  host.offered.erase(TARVEL_SERVICE_CREATE_NEW_MENU);  // the menu request is made unguarded
   module.Load(host.Table());
-  host.Fire("System/ModulesLoaded");
-  for (const auto& c : host.CallsOf("CallService")) EXPECT_NE(c.name, "System/GetLanguage");
+  host.Fire(TARVEL_EVENT_MODULES_LOADED);
+  for (const auto& c : host.CallsOf("CallService")) EXPECT_NE(c.name, TARVEL_SERVICE_GET_LANGUAGE);
   bool menuAsked = false;
-  for (const auto& c : host.CallsOf("CallService")) menuAsked |= c.name == "MainMenu/CreateNewMenu";
+  for (const auto& c : host.CallsOf("CallService")) menuAsked |= c.name == TARVEL_SERVICE_CREATE_NEW_MENU;
   EXPECT_TRUE(menuAsked);
   EXPECT_FALSE(SatelliteMapped());
   module.Unload();
@@ -100,7 +101,7 @@ TEST(Startup, UnloadWithdrawsSubscriptionThenCommand) {
   HostDouble host;
   module.Load(host.Table());
   intptr_t subscription = host.CallsOf("Subscribe").at(0).a;
-  host.Fire("System/ModulesLoaded");
+  host.Fire(TARVEL_EVENT_MODULES_LOADED);
   intptr_t command = host.CallsOf("RegisterCommand").at(0).a;
   host.calls.clear();
   EXPECT_EQ(module.Unload(), 0);

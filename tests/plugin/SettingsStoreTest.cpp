@@ -6,6 +6,7 @@
 #include "plugin/SettingsStore.h"
 #include "plugin/Shell.h"
 #include "plugin/Startup.h"
+#include "sdk/HostServiceTable.h"
 
 using namespace plugin;
 
@@ -38,9 +39,9 @@ TEST_F(SettingsStoreTest, CommandSetsTheRootBeforeSettingsAreWritten) {
 }
 
 TEST_F(SettingsStoreTest, HostWithoutProfileServicesGivesDefaultsAndIsNotCalled) {
-  host.offered.erase("Profile/GetInt");
-  host.offered.erase("Profile/SetInt");
-  host.offered.erase("Profile/DelKey");
+  host.offered.erase(TARVEL_SERVICE_PROFILE_GET_INT);
+  host.offered.erase(TARVEL_SERVICE_PROFILE_SET_INT);
+  host.offered.erase(TARVEL_SERVICE_PROFILE_DEL_KEY);
   host.profile[u"settings/num_device"] = 9;
   EXPECT_EQ(ProfileGetInt(u"settings", u"num_device", 0), 0);
   EXPECT_FALSE(ProfileSetInt(u"settings", u"num_device", 5));

@@ -21,23 +21,6 @@ namespace {
 const char16_t* const kKeys[] = {u"m_f_files",      u"m_f_tableMass", u"m_f_tableVol",  u"m_f_tableMol",
                                  u"m_f_tableComps", u"m_f_octane",    u"m_f_moreCalcs", u"m_f_msgs"};
 
-// The application lives from before the first test to after the last, and goes before the
-// process's static objects do.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "report_ui_test";
-    static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { m_app.reset(); }
-
- private:
-  std::unique_ptr<QApplication> m_app;
-};
-[[maybe_unused]] ::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 class CDlgReportOptionsTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "platform/Text.h"
+#include "sdk/HostServiceTable.h"
 
 namespace {
 HostDouble* g_active = nullptr;
@@ -94,8 +95,8 @@ int32_t HostDouble::DoCallService(const char* name, intptr_t a, intptr_t b) {
   h->calls.push_back({"CallService", service, a, b});
   if (auto it = h->handlers.find(service); it != h->handlers.end()) return it->second(a, b);
   if (!h->offered.count(service)) return 0;
-  if (service == "System/GetLanguage") return h->language;
-  if (service == "MainMenu/CreateNewMenu") {
+  if (service == TARVEL_SERVICE_GET_LANGUAGE) return h->language;
+  if (service == TARVEL_SERVICE_CREATE_NEW_MENU) {
     auto* req = reinterpret_cast<const MenuItemRequest*>(b);
     if (req && req->size == sizeof(MenuItemRequest)) {
       h->menuPaths.push_back(platform::ToUtf8(req->path ? req->path : u""));
@@ -103,28 +104,28 @@ int32_t HostDouble::DoCallService(const char* name, intptr_t a, intptr_t b) {
     }
     return 1;
   }
-  if (service == "DB/GetConnectionUri") {
+  if (service == TARVEL_SERVICE_GET_CONNECTION_URI) {
     if (h->databaseUri.empty() || !b) return 0;
     *reinterpret_cast<const char16_t**>(b) = h->databaseUri.c_str();
     return 1;
   }
-  if (service == "Profile/GetInt") {
+  if (service == TARVEL_SERVICE_PROFILE_GET_INT) {
     auto it = h->profile.find(reinterpret_cast<const char16_t*>(a));
     if (it == h->profile.end()) return 0;
     *reinterpret_cast<int32_t*>(b) = it->second;
     return 1;
   }
-  if (service == "Profile/SetInt") {
+  if (service == TARVEL_SERVICE_PROFILE_SET_INT) {
     h->profile[reinterpret_cast<const char16_t*>(a)] = *reinterpret_cast<const int32_t*>(b);
     return 1;
   }
-  if (service == "Profile/DelKey") {
+  if (service == TARVEL_SERVICE_PROFILE_DEL_KEY) {
     std::u16string section = reinterpret_cast<const char16_t*>(a);
     for (auto it = h->profile.begin(); it != h->profile.end();)
       it = it->first.rfind(section + u"/", 0) == 0 ? h->profile.erase(it) : std::next(it);
     return 1;
   }
-  if (service == "Main/OpenAssayFile") {
+  if (service == TARVEL_SERVICE_OPEN_ASSAY_FILE) {
     h->openedFiles.push_back(platform::ToUtf8(reinterpret_cast<const char16_t*>(b)));
     return 1;
   }

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 
 class HostDouble {
  public:
@@ -20,12 +20,12 @@ class HostDouble {
   const HostServiceTable* Table() const { return &m_table; }
 
   // Services the host offers; a service answered by a handler counts as offered.
-  std::set<std::string> offered{"System/GetLanguage", "MainMenu/CreateNewMenu", "DB/GetConnectionUri",
-                                "Profile/GetInt", "Profile/SetInt", "Profile/DelKey"};
+  std::set<std::string> offered{TARVEL_SERVICE_GET_LANGUAGE, TARVEL_SERVICE_CREATE_NEW_MENU, TARVEL_SERVICE_GET_CONNECTION_URI,
+                                TARVEL_SERVICE_PROFILE_GET_INT, TARVEL_SERVICE_PROFILE_SET_INT, TARVEL_SERVICE_PROFILE_DEL_KEY};
   std::uint16_t language = 1049;
   std::u16string databaseUri;
   std::map<std::u16string, std::int32_t> profile;  // key path -> value
-  // Extra service handlers (e.g. "Main/OpenAssayIdDlgEx"), called with (a, b).
+  // Extra service handlers (e.g. TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX), called with (a, b).
   std::map<std::string, std::function<std::int32_t(std::intptr_t, std::intptr_t)>> handlers;
 
   struct Call {
@@ -35,9 +35,9 @@ class HostDouble {
     std::intptr_t b = 0;
   };
   std::vector<Call> calls;
-  std::vector<std::string> menuPaths;  // UTF-8 paths asked for by "MainMenu/CreateNewMenu"
+  std::vector<std::string> menuPaths;  // UTF-8 paths asked for by TARVEL_SERVICE_CREATE_NEW_MENU
   std::vector<std::string> menuCommands;
-  std::vector<std::string> openedFiles;  // UTF-8 names given to "Main/OpenAssayFile"
+  std::vector<std::string> openedFiles;  // UTF-8 names given to TARVEL_SERVICE_OPEN_ASSAY_FILE
 
   // Fires an event / runs a command as the host would.
   void Fire(const std::string& event);

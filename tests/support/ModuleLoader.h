@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plugin/HostServiceTable.h"
+#include "sdk/HostServiceTable.h"
 
 class ModuleLoader {
  public:
@@ -21,9 +21,9 @@ class ModuleLoader {
   explicit ModuleLoader(const std::filesystem::path& file = BuiltModuleDir() / "zelvat.so") : m_file(file) {
     m_handle = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) throw std::runtime_error(std::string("dlopen: ") + dlerror());
-    GetPluginInfo = reinterpret_cast<GetPluginInfoFn>(dlsym(m_handle, "GetPluginInfo"));
-    Load = reinterpret_cast<LoadFn>(dlsym(m_handle, "Load"));
-    Unload = reinterpret_cast<UnloadFn>(dlsym(m_handle, "Unload"));
+    GetPluginInfo = reinterpret_cast<GetPluginInfoFn>(dlsym(m_handle, TARVEL_EXPORT_GET_PLUGIN_INFO));
+    Load = reinterpret_cast<LoadFn>(dlsym(m_handle, TARVEL_EXPORT_LOAD));
+    Unload = reinterpret_cast<UnloadFn>(dlsym(m_handle, TARVEL_EXPORT_UNLOAD));
     if (!GetPluginInfo || !Load || !Unload) throw std::runtime_error("module lacks an export");
   }
   ~ModuleLoader() {

@@ -20,12 +20,13 @@
 #include "MainWindowTestSupport.h"
 #include "ModuleLoader.h"
 #include "platform/Text.h"
+#include "sdk/HostServiceTable.h"
 
 using namespace mwtest;
 
 namespace {
 
-constexpr const char* kCommand = "zelvat/MenuCommand";
+constexpr const char* kCommand = ZELVAT_COMMAND_MENU;
 
 // Runs `answer` on the next application-modal window as soon as it shows, from the nested
 // loop that runs it.
@@ -62,7 +63,7 @@ class ModuleMainWindow : public ::testing::Test {
     for (const char* base : {"GASOLINE-GOST.csv", "GASOLINE-ASTM.csv"})
       std::filesystem::copy_file(SourceDir() / "bases" / base, bases / base);
     host.databaseUri = platform::FromUtf8(SharedHostData().database.string());
-    host.handlers["Main/OpenAssayIdDlgEx"] = [this](std::intptr_t a, std::intptr_t) -> std::int32_t {
+    host.handlers[TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX] = [this](std::intptr_t a, std::intptr_t) -> std::int32_t {
       auto* request = reinterpret_cast<AssayIdRequest*>(a);
       for (std::size_t i = 0; i < selection.size(); ++i) request->ids[i] = selection[i];
       return static_cast<std::int32_t>(selection.size());
@@ -72,7 +73,7 @@ class ModuleMainWindow : public ::testing::Test {
 
   void Start(ModuleLoader& module) {
     ASSERT_EQ(module.Load(host.Table()), 0);
-    host.Fire("System/ModulesLoaded");
+    host.Fire(TARVEL_EVENT_MODULES_LOADED);
   }
   static std::vector<QDialog*> MainWindowsOf(QWidget& owner) {
     std::vector<QDialog*> found;

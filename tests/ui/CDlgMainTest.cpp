@@ -24,6 +24,7 @@
 #include "platform/Text.h"
 #include "plugin/DataBaseConnection.h"
 #include "res/ResourceModule.h"
+#include "sdk/HostServiceTable.h"
 #include "ui/CComponents.h"
 #include "ui/CDlgMain.h"
 #include "ui/CGridCtrl.h"
@@ -181,7 +182,7 @@ TEST_F(MainWindow, NothingChangesWhenTheHostLoadsNothing) {
   Add({6, 4});  // the hidden one is skipped, the other comes in
   EXPECT_EQ(ListIds(), (std::vector<std::uint32_t>{2, 4}));
 
-  host.handlers.erase("Main/OpenAssayIdDlgEx");  // a host without the selection dialog
+  host.handlers.erase(TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX);  // a host without the selection dialog
   const int calls = selectionCalls;
   Add({1});
   EXPECT_EQ(selectionCalls, calls);
@@ -246,7 +247,7 @@ TEST_F(MainWindow, OpensEverySelectedAnalysisInTheHostInListOrder) {
   host.openedFiles.clear();
   List()->clearSelection();
   Click(Window(), CDlgMain::kIdOpenInHost);
-  host.offered.erase("Main/OpenAssayFile");
+  host.offered.erase(TARVEL_SERVICE_OPEN_ASSAY_FILE);
   SelectRows({0});
   Click(Window(), CDlgMain::kIdOpenInHost);
   EXPECT_TRUE(host.openedFiles.empty());

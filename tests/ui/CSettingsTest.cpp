@@ -8,6 +8,7 @@
 #include "MainWindowTestSupport.h"
 #include "platform/ui/UiSeams.h"
 #include "plugin/Shell.h"
+#include "sdk/HostServiceTable.h"
 #include "ui/CSettings.h"
 
 using namespace mwtest;
@@ -69,7 +70,7 @@ TEST_F(AnalysisSettings, ShowsTheStoredChoiceAndStoresItOnOkOnly) {
     EXPECT_EQ(Run(c.radio, c.button, &shown), c.result) << c.what;
     EXPECT_EQ(shown, c.shown) << c.what;
     int writes = 0;
-    for (const HostDouble::Call& call : host.CallsOf("CallService")) writes += call.name == "Profile/SetInt";
+    for (const HostDouble::Call& call : host.CallsOf("CallService")) writes += call.name == TARVEL_SERVICE_PROFILE_SET_INT;
     EXPECT_EQ(writes, c.button == platform::kIdOk ? 1 : 0) << c.what;
     if (c.stored >= 0 || writes) {
       EXPECT_EQ(host.profile[kBaseKey], c.storedAfter) << c.what;

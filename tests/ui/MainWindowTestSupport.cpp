@@ -15,31 +15,12 @@
 #include "res/ResourceModule.h"
 #include "platform/Text.h"
 #include "platform/ui/TemplateDialog.h"
+#include "sdk/HostServiceTable.h"
 #include "ui/CDlgMain.h"
 #include "ui/ModuleObjects.h"
 
 namespace mwtest {
 namespace {
-
-// One application object for the whole program, as the host has one; dates in UTC so that
-// their texts are the same on every machine.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    setenv("TZ", "UTC", 1);
-    tzset();
-    static int argc = 1;
-    static char name[] = "mainwindow_test";
-    static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QApplication>(argc, argv);
-  }
-  void TearDown() override { m_app.reset(); }
-
- private:
-  std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // The per-user settings (where the report template lies) in a folder of the program's own,
 // set before Qt first looks.
@@ -125,8 +106,8 @@ void MainWindowTest::SetUp() {
   plugin::TheShell().profileRoot = plugin::kProfileRoot;
   DataBaseConnection::Instance().SetLocation(platform::FromUtf8(data.database.string()).c_str());
 
-  host.offered.insert("Main/OpenAssayFile");
-  host.handlers["Main/OpenAssayIdDlgEx"] = [this](std::intptr_t a, std::intptr_t b) -> std::int32_t {
+  host.offered.insert(TARVEL_SERVICE_OPEN_ASSAY_FILE);
+  host.handlers[TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX] = [this](std::intptr_t a, std::intptr_t b) -> std::int32_t {
     ++selectionCalls;
     selectionOwner = b;
     auto* request = reinterpret_cast<AssayIdRequest*>(a);

@@ -15,6 +15,7 @@
 #include "platform/ui/UiSeams.h"
 #include "plugin/Shell.h"
 #include "res/ResourceModule.h"
+#include "sdk/HostServiceTable.h"
 #include "ui/CDlgOutTable.h"
 
 namespace {
@@ -66,7 +67,7 @@ class OutTableTest : public ::testing::Test {
   std::size_t ProfileWrites() const {
     std::size_t n = 0;
     for (const auto& c : host.CallsOf("CallService"))
-      if (c.name == "Profile/SetInt" || c.name == "Profile/DelKey") ++n;
+      if (c.name == TARVEL_SERVICE_PROFILE_SET_INT || c.name == TARVEL_SERVICE_PROFILE_DEL_KEY) ++n;
     return n;
   }
   void RightClickHeader(CDlgOutTable& page) {
@@ -101,9 +102,9 @@ TEST_F(OutTableTest, FirstRunShowsTheDefaultsAndWritesThemAtRelease) {
     EXPECT_EQ(host.profile[prefix + u"visible"], 1);
   }
   auto calls = host.CallsOf("CallService");
-  auto firstWrite = std::find_if(calls.begin(), calls.end(), [](auto& c) { return c.name.rfind("Profile/", 0) == 0 && c.name != "Profile/GetInt"; });
+  auto firstWrite = std::find_if(calls.begin(), calls.end(), [](auto& c) { return c.name.rfind("Profile/", 0) == 0 && c.name != TARVEL_SERVICE_PROFILE_GET_INT; });
   ASSERT_NE(firstWrite, calls.end());
-  EXPECT_EQ(firstWrite->name, "Profile/DelKey") << "the section is emptied before it is rewritten";
+  EXPECT_EQ(firstWrite->name, TARVEL_SERVICE_PROFILE_DEL_KEY) << "the section is emptied before it is rewritten";
 
   host.calls.clear();
   {
@@ -227,9 +228,9 @@ TEST_F(OutTableTest, AWidthOfZeroStoredForAShownColumnFallsBackToTheDefault) {
 }
 
 TEST_F(OutTableTest, WithoutProfileServicesTheDefaultsServeAndNothingIsSaved) {
-  host.offered.erase("Profile/GetInt");
-  host.offered.erase("Profile/SetInt");
-  host.offered.erase("Profile/DelKey");
+  host.offered.erase(TARVEL_SERVICE_PROFILE_GET_INT);
+  host.offered.erase(TARVEL_SERVICE_PROFILE_SET_INT);
+  host.offered.erase(TARVEL_SERVICE_PROFILE_DEL_KEY);
   {
     CDlgOutTable page(u"Conc");
     auto tab = Open(page, kConcColumns);

@@ -25,25 +25,6 @@
 
 namespace {
 
-// One application object for the whole test program, made before the first test and gone
-// after the last.
-class QtEnvironment : public ::testing::Environment {
- public:
-  void SetUp() override {
-    static int argc = 1;
-    static char name[] = "ui_test";
-    static char* argv[] = {name, nullptr};
-    m_app = std::make_unique<QApplication>(argc, argv);
-    QApplication::setDoubleClickInterval(400);
-  }
-  void TearDown() override { m_app.reset(); }
-
- private:
-  std::unique_ptr<QApplication> m_app;
-};
-
-[[maybe_unused]] ::testing::Environment* const g_qt = ::testing::AddGlobalTestEnvironment(new QtEnvironment);
-
 double Real(const std::string& s) {
   double v = 0.0;
   std::from_chars(s.data(), s.data() + s.size(), v);
