@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "ModuleLoader.h"
+#include "TempDir.h"
 #include "components/CComponentLibrary.h"
 #include "platform/Text.h"
 

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "ModuleLoader.h"
+#include "TempDir.h"
 #include "data/AnalysisList.h"
 #include "data/Handle.h"
 #include "host/writer/HostDatabaseWriter.h"

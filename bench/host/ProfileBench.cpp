@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "ModuleLoader.h"
+#include "TempDir.h"
 #include "host/ProfileStore.h"
 
 namespace {
