@@ -17,6 +17,7 @@
 #include "platform/Text.h"
 #include "plugin/Shell.h"
 #include "res/ResourceModule.h"
+#include "sdk/HostServiceTable.h"
 #include "session/AnalysisSession.h"
 
 namespace fs = std::filesystem;
@@ -233,7 +234,7 @@ TEST_F(SessionTest, AFailedSaveOfTheOldBaseStillSwitchesAndSaysSo) {
 // written back into the file they came from, never into the file of the stored choice.
 TEST_F(SessionTest, TheRecordsGoBackIntoTheirOwnFileWhateverTheStoredChoice) {
   PutProductBases();
-  host.offered.erase("Profile/SetInt");
+  host.offered.erase(TARVEL_SERVICE_PROFILE_SET_INT);
   ASSERT_TRUE(session.Start().Ok());
   EXPECT_FALSE(WriteBaseSetting(kBaseAstm));
   ASSERT_TRUE(session.ChangeBase(kBaseAstm, false).read.Ok());

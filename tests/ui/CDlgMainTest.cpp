@@ -586,16 +586,16 @@ TEST_F(MainWindow, GroupColumnsFollowTheBaseChosenAgain) {
 TEST_F(MainWindow, ABaseChoiceThatCannotBeStoredIsSaidAndNeverMixesTheFiles) {
   struct Case {
     const char* what;
-    bool offered;  // the host offers "Profile/SetInt", which then fails
+    bool offered;  // the host offers TARVEL_SERVICE_PROFILE_SET_INT, which then fails
   };
   for (const Case c : {Case{"no profile service", false}, Case{"the write fails", true}}) {
     SCOPED_TRACE(c.what);
     host.profile.clear();
-    host.offered.insert("Profile/SetInt");
+    host.offered.insert(TARVEL_SERVICE_PROFILE_SET_INT);
     if (c.offered)
-      host.handlers["Profile/SetInt"] = [](std::intptr_t, std::intptr_t) { return 0; };
+      host.handlers[TARVEL_SERVICE_PROFILE_SET_INT] = [](std::intptr_t, std::intptr_t) { return 0; };
     else
-      host.offered.erase("Profile/SetInt");
+      host.offered.erase(TARVEL_SERVICE_PROFILE_SET_INT);
     messageTexts.clear();
     OpenMainWindow();
     ChooseBase(CSettings::kIdAstm);
@@ -614,7 +614,7 @@ TEST_F(MainWindow, ABaseChoiceThatCannotBeStoredIsSaidAndNeverMixesTheFiles) {
     ASSERT_TRUE(astm.LoadBase(BaseFile("GASOLINE-ASTM.csv")));
     EXPECT_EQ(astm.m_components.size(), 215u);
     EXPECT_EQ(messageTexts.size(), 1u);
-    host.handlers.erase("Profile/SetInt");
+    host.handlers.erase(TARVEL_SERVICE_PROFILE_SET_INT);
     main.reset();
   }
 }
