@@ -117,6 +117,19 @@ enum StringId : int {
   IDS_ENTER_INDEX_WINDOW = 337,
   IDS_ENTER_MARKER_ASSAY = 338,
   IDS_IDENTIFICATION_NOT_STORED = 339,
+  // The regulatory summary: the eleven quantities in their order, the verdicts, the page.
+  IDS_REGULATED_FIRST = 400,  // 400..410
+  IDS_COMPLIES = 411,
+  IDS_DOES_NOT_COMPLY = 412,
+  IDS_COMPLIANCE_NOTE = 413,
+  IDS_COL_QUANTITY = 414,
+  IDS_COL_LIMIT = 415,
+  IDS_COL_VERDICT = 416,
+  IDS_NO_LIMIT_SET = 417,
+  IDS_TAB_COMPLIANCE = 418,
+  IDS_LIMIT_SET_LABEL = 419,
+  IDS_COMPLIANCE_TITLE = 420,
+  IDS_LIMITS_ERROR = 421,
 };
 
 }  // namespace res
