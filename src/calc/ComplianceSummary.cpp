@@ -47,6 +47,7 @@ ComplianceSummary ComputeCompliance(const CalcResults& results, const GroupCompo
   if (limits) {
     summary.limitSet = limits->name;
     summary.limitTitle = limits->title;
+    summary.limitSource = limits->source;
     for (const auto& [quantity, limit] : limits->limits) summary.figures[Slot(quantity)].limit = limit.max;
   }
 

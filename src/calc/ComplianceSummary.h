@@ -25,6 +25,7 @@ struct ComplianceSummary {
   std::vector<RegulatedFigure> figures;  // every quantity, in the order of Regulated
   std::string limitSet;                  // the chosen set's name; empty for none
   std::string limitTitle;
+  std::string limitSource;
 };
 
 // From the summaries of the last recalculation (means over the analyses), the group table of

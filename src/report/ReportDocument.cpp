@@ -4,9 +4,11 @@
 #include <string_view>
 
 #include "calc/CalcResults.h"
+#include "calc/ComplianceSummary.h"
 #include "calc/GroupComposition.h"
 #include "data/Analysis.h"
 #include "platform/Format.h"
+#include "platform/Text.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportOptions.h"
 #include "res/ResourceModule.h"
@@ -116,6 +118,8 @@ void BuildReportDocument(CXMLWrapper& xml, const ReportSources& sources, const R
   if (options.m_f_tableComps == 1) AddCompsTable(xml, sources.concTexts);
   if (options.m_f_octane == 1) AddOctaneTable(xml, sources.octaneTexts);
   if (options.m_f_moreCalcs == 1) AddMoreCalcs(xml, sources.moreCalcsTexts);
+  if (options.m_f_compliance == 1 && sources.compliance)
+    AddComplianceTable(xml, *sources.compliance);
   if (options.m_f_msgs > 0) AddMessages(xml, sources.errors);
 
   xmlNodePtr operatorStr = xml.AddNode(nullptr, "operator_str");
@@ -167,6 +171,29 @@ void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts) {
   xml.AddTextNode(more, "MM", Cell(moreCalcsTexts, 0, 1));
   xml.AddTextNode(more, "density", Cell(moreCalcsTexts, 1, 1));
   xml.AddTextNode(more, "pressure", Cell(moreCalcsTexts, 2, 1));
+}
+
+void AddComplianceTable(CXMLWrapper& xml, const ComplianceSummary& summary) {
+  xmlNodePtr table = xml.AddNode(nullptr, "compliance");
+  xml.AddTextNode(table, "title",
+                  platform::Format(res::LoadString(res::IDS_COMPLIANCE_TITLE), platform::FromUtf8(summary.limitTitle)));
+  xml.AddTextNode(table, "source", platform::FromUtf8(summary.limitSource));
+  xml.AddTextNode(table, "note", res::LoadString(res::IDS_COMPLIANCE_NOTE));
+  xmlNodePtr head = xml.AddNode(table, "head");
+  xml.AddTextNode(head, "name", res::LoadString(res::IDS_COL_QUANTITY));
+  xml.AddTextNode(head, "value", res::LoadString(res::IDS_COL_VALUE));
+  xml.AddTextNode(head, "limit", res::LoadString(res::IDS_COL_LIMIT));
+  xml.AddTextNode(head, "verdict", res::LoadString(res::IDS_COL_VERDICT));
+  const TextTable texts = ComplianceTexts(summary);
+  for (std::size_t i = 0; i < texts.size() && i < summary.figures.size(); ++i) {
+    xmlNodePtr row = xml.AddNode(table, "row");
+    xml.AddTextNode(row, "name", texts[i][0]);
+    xml.AddTextNode(row, "value", texts[i][1]);
+    xml.AddTextNode(row, "limit", texts[i][2]);
+    xml.AddTextNode(row, "verdict", texts[i][3]);
+    const std::optional<bool>& complies = summary.figures[i].complies;
+    xml.AddTextNode(row, "complies", complies ? (*complies ? u"1" : u"0") : u"");
+  }
 }
 
 std::u16string ErrorMessageText(const std::vector<std::u16string>& errors, std::size_t index) {

@@ -9,6 +9,7 @@
 #include "calc/ResultTexts.h"
 
 struct Analysis;
+struct ComplianceSummary;
 class CXMLWrapper;
 class GroupComposition;
 class ReportOptions;
@@ -24,6 +25,9 @@ struct ReportSources {
   const TextTable& octaneTexts;     // "Октановое число", 3 columns
   const TextTable& moreCalcsTexts;  // "Дополнительные расчеты", 2 columns
   const std::vector<std::u16string>& errors;  // the error messages of the last recalculation
+  // The regulatory summary when a limit set is chosen; without one the document has no such
+  // section at all.
+  const ComplianceSummary* compliance = nullptr;
 };
 
 // "%d.%02d.%d" of the local day, month and year: 5.03.2024.
@@ -41,6 +45,10 @@ void AddCompsTable(CXMLWrapper& xml, const TextTable& concTexts);
 void AddOctaneTable(CXMLWrapper& xml, const TextTable& octaneTexts);
 // The value column of the first three lines.
 void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts);
+
+// The regulatory summary: its title, the limit set's source, the one-sentence note, the column
+// titles and one `row` per quantity (name, value, limit, verdict, and `complies` "1", "0" or "").
+void AddComplianceTable(CXMLWrapper& xml, const ComplianceSummary& summary);
 
 // "Ошибка! \r\n\t<message>\r\n" of error `index`, or "" when there is none.
 std::u16string ErrorMessageText(const std::vector<std::u16string>& errors, std::size_t index);

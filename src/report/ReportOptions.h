@@ -1,5 +1,5 @@
 #pragma once
-// The eight report options: which sections a report contains. Kept in the host's profile,
+// The report options: which sections a report contains. Kept in the host's profile,
 // section "settings", one key per field under the field's own name; a missing key reads as 1.
 // The options dialog edits them; the report action and the batch command read them here.
 #include <array>
@@ -10,8 +10,8 @@ class ReportOptions {
   void LoadOptions();
   void SaveOptions() const;
 
-  // The fields in dialog order (check boxes 1030 to 1037), for the data exchange.
-  std::array<std::int32_t*, 8> Fields();
+  // The fields in dialog order (check boxes 1030 to 1038), for the data exchange.
+  std::array<std::int32_t*, 9> Fields();
 
   std::int32_t m_f_files = 1;
   std::int32_t m_f_tableMass = 1;
@@ -21,4 +21,6 @@ class ReportOptions {
   std::int32_t m_f_octane = 1;
   std::int32_t m_f_moreCalcs = 1;
   std::int32_t m_f_msgs = 1;
+  // The regulatory summary; it is in a report only while a limit set is chosen.
+  std::int32_t m_f_compliance = 1;
 };

@@ -83,8 +83,9 @@ const ControlTemplate kControls1020[] = {
     {1035, ControlKind::CheckBox, u"Octane numbers", StyleTabStop, 8, 88, 76, 10},
     {1036, ControlKind::CheckBox, u"Additional calculations", StyleTabStop, 8, 102, 105, 10},
     {1037, ControlKind::CheckBox, u"System messages", StyleTabStop, 8, 116, 93, 10},
-    {1, ControlKind::DefPushButton, u"OK", StyleTabStop, 95, 139, 50, 14},
-    {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 147, 139, 50, 14},
+    {1038, ControlKind::CheckBox, u"Compliance with limits", StyleTabStop, 8, 130, 93, 10},
+    {1, ControlKind::DefPushButton, u"OK", StyleTabStop, 95, 153, 50, 14},
+    {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 147, 153, 50, 14},
 };
 
 const DialogTemplate kDialogTable[] = {
@@ -96,7 +97,7 @@ const DialogTemplate kDialogTable[] = {
     {118, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls118, std::size(kControls118)},
     {120, nullptr, DialogChild | DialogClipChildren, 586, 202, u"MS Shell Dlg", 8, kControls120, std::size(kControls120)},
     {417, u"Calculation 417: Detailed hydrocarbon analysis of gasolines", DialogCaption | DialogSysMenu | DialogResizable, 765, 389, u"MS Shell Dlg", 8, kControls417, std::size(kControls417)},
-    {1020, u"Report settings", DialogCaption | DialogSysMenu | DialogModalFrame, 203, 160, u"MS Shell Dlg", 8, kControls1020, std::size(kControls1020)},
+    {1020, u"Report settings", DialogCaption | DialogSysMenu | DialogModalFrame, 203, 174, u"MS Shell Dlg", 8, kControls1020, std::size(kControls1020)},
 };
 
 }  // namespace

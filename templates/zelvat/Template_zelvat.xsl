@@ -8,7 +8,7 @@
   Каждый раздел выводится только тогда, когда в документе есть его элемент: список файлов
   (files), таблицы групп по числу атомов углерода (conc_table, до трех, каждая в своих
   единицах), таблица компонентов (comps_table), октановые числа (octane_table),
-  дополнительные расчеты (more_calcs), ошибки (msg_head). Диаграмма группового состава
+  дополнительные расчеты (more_calcs), соответствие нормам (compliance), ошибки (msg_head). Диаграмма группового состава
   строится по итоговой строке таблицы в массовых процентах, если такая таблица есть.
 
   Шаблон не обращается ни к каким файлам (не использует document(), xsl:import, xsl:include)
@@ -111,6 +111,7 @@
     <xsl:apply-templates select="comps_table"/>
     <xsl:apply-templates select="octane_table"/>
     <xsl:apply-templates select="more_calcs"/>
+    <xsl:apply-templates select="compliance"/>
     <xsl:apply-templates select="msg_head"/>
     <xsl:apply-templates select="operator_str"/>
 
@@ -338,6 +339,39 @@
           <tr><td class="text">Давление насыщенных паров смеси, кПа</td><td class="num"><xsl:value-of select="pressure"/></td></tr>
         </tbody>
       </table>
+    </section>
+  </xsl:template>
+
+  <!-- Соответствие нормам выбранного набора; заголовки столбцов берутся из документа, чтобы
+       раздел говорил на языке модуля. -->
+  <xsl:template match="compliance">
+    <section class="compliance" id="compliance">
+      <h2><xsl:value-of select="title"/></h2>
+      <table>
+        <thead>
+          <tr>
+            <th><xsl:value-of select="head/name"/></th>
+            <th><xsl:value-of select="head/value"/></th>
+            <th><xsl:value-of select="head/limit"/></th>
+            <th><xsl:value-of select="head/verdict"/></th>
+          </tr>
+        </thead>
+        <tbody>
+          <xsl:for-each select="row">
+            <tr>
+              <td class="text"><xsl:value-of select="name"/></td>
+              <td class="num"><xsl:value-of select="value"/></td>
+              <td class="num"><xsl:value-of select="limit"/></td>
+              <td class="center">
+                <xsl:if test="complies = '0'"><xsl:attribute name="class">center verdict-no</xsl:attribute></xsl:if>
+                <xsl:value-of select="verdict"/>
+              </td>
+            </tr>
+          </xsl:for-each>
+        </tbody>
+      </table>
+      <p class="note"><xsl:value-of select="note"/></p>
+      <xsl:if test="string(source) != ''"><p class="note"><xsl:value-of select="source"/></p></xsl:if>
     </section>
   </xsl:template>
 

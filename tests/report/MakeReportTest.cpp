@@ -319,7 +319,8 @@ TEST_F(MakeReportTest, OptionsDefaultToOnAndRoundTrip) {
   EXPECT_EQ(again.m_f_tableVol, 0);
   EXPECT_EQ(again.m_f_msgs, 0);
   EXPECT_EQ(again.m_f_files, 1);
-  EXPECT_EQ(host.profile.size(), 8u);
+  EXPECT_EQ(host.profile.size(), 9u);
+  EXPECT_EQ(host.profile.count(u"plugins\\zelvat\\settings/m_f_compliance"), 1u);
   EXPECT_EQ(host.profile.count(u"plugins\\zelvat\\settings/m_f_moreCalcs"), 1u);
 }
 

@@ -4,6 +4,8 @@
 
 #include "ReportSample.h"
 #include "XmlTree.h"
+#include "calc/ComplianceSummary.h"
+#include "components/RegulatoryData.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
 #include "report/CXMLWrapper.h"
@@ -213,6 +215,47 @@ TEST_F(ReportDocumentTest, TwoReportsOfUnchangedDataDifferOnlyInTheirDate) {
   std::string a = first.ToUtf8(), b = second.ToUtf8();
   EXPECT_NE(a, b);
   EXPECT_EQ(a.replace(a.find("5.03.2024"), 9, "X"), b.replace(b.find("6.03.2024"), 9, "X"));
+}
+
+TEST_F(ReportDocumentTest, ComplianceSectionOnlyWithALimitSetAndItsOption) {
+  ReportState state(sample->db, {1, 2});
+  const RegulatoryData data = LoadRegulatoryData(ZELVAT_SOURCE_DIR "/bases");
+  const ComplianceSummary summary =
+      ComputeCompliance(state.results, state.groups, 0, data, data.FindLimitSet("TRCU013-K5"));
+  auto build = [&](const ReportOptions& options) {
+    ReportSources sources = state.Sources();
+    sources.compliance = &summary;
+    CXMLWrapper xml;
+    EXPECT_TRUE(xml.Init());
+    BuildReportDocument(xml, sources, options, kMoment);
+    return ParseXml(xml.ToUtf8());
+  };
+  XmlDoc doc = build(ReportOptions{});
+  xmlNodePtr root = xmlDocGetRootElement(doc.get());
+  EXPECT_EQ(ChildNames(root),
+            (std::vector<std::string>{"reportdate", "num_device", "name_an", "date_an", "place_an", "num_device", "files",
+                                      "conc_table", "conc_table", "conc_table", "comps_table", "octane_table",
+                                      "more_calcs", "compliance", "operator_str"}));
+  xmlNodePtr section = Child(root, "compliance");
+  EXPECT_EQ(Text(Child(section, "title")), "Соответствие нормам: ТР ТС 013/2011, класс К5");
+  EXPECT_EQ(Text(Child(Child(section, "head"), "limit")), "Норма, не более");
+  const auto rows = ChildrenNamed(section, "row");
+  ASSERT_EQ(rows.size(), kRegulatedCount);
+  const TextTable texts = ComplianceTexts(summary);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    EXPECT_EQ(ChildNames(rows[i]), (std::vector<std::string>{"name", "value", "limit", "verdict", "complies"}));
+    EXPECT_EQ(Text(Child(rows[i], "value")), U8(texts[i][1]));
+  }
+  EXPECT_EQ(Text(Child(rows[0], "limit")), "1");  // benzene
+  EXPECT_EQ(Text(Child(rows[4], "limit")), "");   // methanol: K5 sets none, so no verdict
+  EXPECT_EQ(Text(Child(rows[4], "complies")), "");
+
+  // Its option off: the document of a run without a limit set.
+  ReportOptions off;
+  off.m_f_compliance = 0;
+  XmlDoc without = build(off);
+  XmlDoc plain = Build(state, ReportOptions{});
+  EXPECT_EQ(ChildNames(xmlDocGetRootElement(without.get())), ChildNames(xmlDocGetRootElement(plain.get())));
 }
 
 TEST(ReportDates, DayWithoutAndMonthWithLeadingZero) {
