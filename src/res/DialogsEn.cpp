@@ -57,6 +57,12 @@ const ControlTemplate kControls118[] = {
 const ControlTemplate kControls120[] = {
     {1014, ControlKind::Edit, nullptr, StyleMultiLine | StyleReadOnly | StyleBorder | StyleVScroll | StyleTabStop, 7, 7, 572, 188},
 };
+const ControlTemplate kControls121[] = {
+    {-1, ControlKind::Static, u"Limits:", StyleNone, 7, 9, 40, 8},
+    {1040, ControlKind::ComboBox, nullptr, StyleVScroll | StyleTabStop, 50, 7, 200, 100},
+    {1041, ControlKind::Static, nullptr, StyleNone, 258, 4, 321, 20},
+    {1019, ControlKind::ListView, nullptr, StyleBorder | StyleTabStop, 7, 26, 572, 169},
+};
 const ControlTemplate kControls417[] = {
     {1015, ControlKind::PushButton, u"Add", StyleTabStop, 7, 8, 65, 20},
     {1017, ControlKind::PushButton, u"Remove", StyleTabStop, 75, 8, 65, 20},
@@ -96,6 +102,7 @@ const DialogTemplate kDialogTable[] = {
     {117, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls117, std::size(kControls117)},
     {118, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls118, std::size(kControls118)},
     {120, nullptr, DialogChild | DialogClipChildren, 586, 202, u"MS Shell Dlg", 8, kControls120, std::size(kControls120)},
+    {121, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls121, std::size(kControls121)},
     {417, u"Calculation 417: Detailed hydrocarbon analysis of gasolines", DialogCaption | DialogSysMenu | DialogResizable, 765, 389, u"MS Shell Dlg", 8, kControls417, std::size(kControls417)},
     {1020, u"Report settings", DialogCaption | DialogSysMenu | DialogModalFrame, 203, 174, u"MS Shell Dlg", 8, kControls1020, std::size(kControls1020)},
 };

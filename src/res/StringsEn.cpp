@@ -125,7 +125,6 @@ const StringEntry kStrings[] = {
     {416, u"Verdict"},
     {417, u"(no limits)"},
     {418, u"Compliance"},
-    {419, u"Limits:"},
     {420, u"Compliance with %s"},
     {421, u"The limits and the list of regulated components could not be read:\n%s"},
 };
