@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/Paths.h"
 #include "platform/Text.h"
 
 namespace {
@@ -142,6 +143,17 @@ RegulatoryData ParseRegulatoryData(std::string_view regulatedBytes, std::string_
   ReadMembers(Parse(regulatedBytes, regulatedName), regulatedName, data);
   ReadLimitSets(Parse(limitsBytes, limitsName), limitsName, data);
   return data;
+}
+
+std::filesystem::path RegulatoryDataFolder(const std::filesystem::path& preferred) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(preferred / kRegulatedFileName, error)) return preferred;
+  const std::filesystem::path executable = platform::ExecutablePath();
+  if (!executable.empty()) {
+    const std::filesystem::path shipped = executable.parent_path().parent_path() / "share" / "zelvat" / "bases";
+    if (std::filesystem::is_regular_file(shipped / kRegulatedFileName, error)) return shipped;
+  }
+  return preferred;
 }
 
 RegulatoryData LoadRegulatoryData(const std::filesystem::path& folder) {

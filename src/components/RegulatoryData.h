@@ -71,6 +71,12 @@ inline constexpr char kLimitsFileName[] = "GASOLINE-LIMITS.json";
 
 // Reads both files of `folder`. Throws RegulatoryDataError.
 RegulatoryData LoadRegulatoryData(const std::filesystem::path& folder);
+
+// The folder whose files a run uses: `preferred` (the folder of the component base in use,
+// where a laboratory keeps its own limit sets) when it has the member file, else the copy the
+// product ships in <prefix>/share/zelvat/bases beside the running program, else `preferred`
+// (so that the error names the file the laboratory is expected to have).
+std::filesystem::path RegulatoryDataFolder(const std::filesystem::path& preferred);
 // The same from the bytes of the two files (the paths only name them in errors).
 RegulatoryData ParseRegulatoryData(std::string_view regulatedBytes, std::string_view limitsBytes,
                                    const std::string& regulatedName = kRegulatedFileName,
