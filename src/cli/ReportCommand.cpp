@@ -70,6 +70,22 @@ std::vector<std::uint32_t> ParseIds(const std::string& list) {
   return ids;
 }
 
+// --limits naming no set of the data: a usage error, answered with the names there are.
+struct UnknownLimitSet : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// The limit sets beside the base in use (else the product's copy), and the one named.
+void ChooseLimits(AnalysisSession& session, const std::string& name, const std::filesystem::path& baseFile) {
+  const std::filesystem::path folder = RegulatoryDataFolder(std::filesystem::absolute(baseFile).parent_path());
+  if (std::optional<std::string> error = session.LoadRegulatoryData(folder)) throw Failure(*error);
+  if (session.ChooseLimitSet(name)) return;
+  std::string known;
+  for (const LimitSet& set : session.Regulatory().limitSets) known += (known.empty() ? "" : ", ") + set.name;
+  throw UnknownLimitSet("--limits: \"" + name + "\" is not a limit set of " + (folder / kLimitsFileName).string() +
+                        "; known: " + (known.empty() ? "none" : known));
+}
+
 void ParseSections(const std::string& list, ReportOptions& sections) {
   if (list == "none") {
     for (std::int32_t* field : sections.Fields()) *field = 0;
@@ -79,7 +95,8 @@ void ParseSections(const std::string& list, ReportOptions& sections) {
       {"files", &ReportOptions::m_f_files},       {"mass", &ReportOptions::m_f_tableMass},
       {"vol", &ReportOptions::m_f_tableVol},      {"mol", &ReportOptions::m_f_tableMol},
       {"comps", &ReportOptions::m_f_tableComps},  {"octane", &ReportOptions::m_f_octane},
-      {"more", &ReportOptions::m_f_moreCalcs},    {"msgs", &ReportOptions::m_f_msgs}};
+      {"more", &ReportOptions::m_f_moreCalcs},    {"msgs", &ReportOptions::m_f_msgs},
+      {"compliance", &ReportOptions::m_f_compliance}};
   for (std::int32_t* field : sections.Fields()) *field = 0;
   size_t start = 0;
   while (true) {
@@ -87,7 +104,8 @@ void ParseSections(const std::string& list, ReportOptions& sections) {
     std::string name = list.substr(start, comma - start);
     auto found = names.find(name);
     if (found == names.end())
-      throw UsageError("--sections: \"" + name + "\" is not one of files,mass,vol,mol,comps,octane,more,msgs");
+      throw UsageError("--sections: \"" + name +
+                       "\" is not one of files,mass,vol,mol,comps,octane,more,msgs,compliance");
     sections.*(found->second) = 1;
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -176,7 +194,7 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
     }
     static const std::set<std::string> known = {"--db",     "--ids", "--base", "--standard", "--device", "--sections",
                                                 "--now",    "--xml", "--html", "--template", "--messages",
-                                                "--identify", "--index-window", "--markers"};
+                                                "--identify", "--index-window", "--markers", "--limits", "--json"};
     if (!known.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
     if (!seen.insert(option).second) throw UsageError(option + " is given twice");
     std::string value;
@@ -226,6 +244,10 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
       command.indexWindow = ParseWindow(value);
     } else if (option == "--markers") {
       command.markers = ParseMarkerId(value);
+    } else if (option == "--limits") {
+      command.limits = value;
+    } else if (option == "--json") {
+      command.json = value;
     }
   }
   if (command.help) return command;
@@ -234,12 +256,14 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
   if (command.base && haveStandard) throw UsageError("--base and --standard exclude each other");
   if ((seen.count("--index-window") || command.markers) && !command.identifyByIndex)
     throw UsageError("--index-window and --markers need --identify index");
-  if (command.xml == "-" && command.messages == "-") throw UsageError("only one of --xml and --messages can be -");
+  if ((command.xml == "-") + (command.messages == "-") + (command.json == "-") > 1)
+    throw UsageError("only one of --xml, --messages and --json can be -");
   // One file cannot take two outputs.
   std::vector<std::filesystem::path> files;
   if (command.xml && *command.xml != "-") files.emplace_back(*command.xml);
   if (command.html) files.push_back(*command.html);
   if (command.messages && *command.messages != "-") files.emplace_back(*command.messages);
+  if (command.json && *command.json != "-") files.emplace_back(*command.json);
   for (size_t a = 0; a < files.size(); ++a)
     for (size_t b = a + 1; b < files.size(); ++b)
       if (files[a].lexically_normal() == files[b].lexically_normal())
@@ -280,6 +304,7 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
     }
     if (added.databaseError) throw Failure("database " + command.db.string() + ": " + *added.databaseError);
     if (session.Analyses().empty()) throw Failure("no analysis loaded: the database has none of the ids visible");
+    if (command.limits) ChooseLimits(session, *command.limits, baseFile);
 
     CXMLWrapper xml;
     xml.Init();
@@ -315,8 +340,16 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
       if (*command.messages == "-") toStdout = std::move(text);
       else files.emplace_back(*command.messages, std::move(text));
     }
+    if (command.json) {
+      std::string text = session.ResultsJson(command.device, moment);
+      if (*command.json == "-") toStdout = std::move(text);
+      else files.emplace_back(*command.json, std::move(text));
+    }
     WriteOutputs(files, toStdout, out);
     return 0;
+  } catch (const UnknownLimitSet& e) {
+    err << "zelvat-report: " << e.what() << std::endl;
+    return 2;
   } catch (const std::exception& e) {
     // One line, whatever the text of the failure holds.
     std::string line = e.what();

@@ -18,13 +18,15 @@ inline constexpr const char* kReportUsage =
     "                     [--device N] [--sections LIST] [--now YYYY-MM-DDTHH:MM:SS]\n"
     "                     [--xml FILE|-] [--html FILE] [--template FILE] [--messages FILE|-]\n"
     "                     [--identify names|index] [--index-window W] [--markers ID]\n"
+    "                     [--limits NAME] [--json FILE|-]\n"
     "\n"
     "  --db FILE          the host's analysis database\n"
     "  --ids ID,...       analyses in report order; unknown, hidden or deleted ones are skipped\n"
     "  --base FILE        the component base file, else the base of --standard (default gost)\n"
     "                     in the public documents folder\n"
     "  --device N         the device number (default 0)\n"
-    "  --sections LIST    files,mass,vol,mol,comps,octane,more,msgs (default all; none = no section)\n"
+    "  --sections LIST    files,mass,vol,mol,comps,octane,more,msgs,compliance\n"
+    "                     (default all; none = no section)\n"
     "  --now TIME         the report's moment in local time (default now)\n"
     "  --xml FILE|-       the report document, UTF-8 (- = standard output)\n"
     "  --html FILE        the report through the template (--template, else the module's lookup)\n"
@@ -34,8 +36,11 @@ inline constexpr const char* kReportUsage =
     "  --index-window W   the largest index difference for that (default 1.5)\n"
     "  --markers ID       an analysis of the database whose peaks named as n-paraffins give\n"
     "                     the marker times to analyses with fewer than two of their own\n"
+    "  --limits NAME      check the regulatory summary against the limit set NAME of\n"
+    "                     GASOLINE-LIMITS.json beside the base (else the product's copy)\n"
+    "  --json FILE|-      every figure of the run as JSON (zelvat-results.schema.json)\n"
     "\n"
-    "Exit status: 0 done, 1 failure (nothing written), 2 usage error.\n";
+    "Exit status: 0 done, 1 failure (nothing written), 2 usage error or unknown limit set.\n";
 
 struct ReportCommand {
   std::filesystem::path db;
@@ -52,6 +57,8 @@ struct ReportCommand {
   bool identifyByIndex = false;
   double indexWindow = kDefaultIndexWindow;
   std::optional<std::uint32_t> markers;
+  std::optional<std::string> limits;    // the limit set's name
+  std::optional<std::string> json;      // "-" = standard output
   bool help = false;
 };
 
@@ -59,7 +66,8 @@ struct ReportCommand {
 ReportCommand ParseReportCommand(const std::vector<std::string>& arguments);
 
 // Runs a parsed command. 0 on success; 1, with one line on `err` and no output file created or
-// changed, on any failure (standard output failing after the files were in place included).
+// changed, on any failure (standard output failing after the files were in place included); 2,
+// with the known names, when --limits names no limit set.
 int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostream& err);
 
 // The whole command: parse, run, usage text and exit status 2 on a usage error.

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "platform/Paths.h"
+#include "plugin/SettingsStore.h"
 #include "platform/Text.h"
 
 namespace {
@@ -143,6 +144,29 @@ RegulatoryData ParseRegulatoryData(std::string_view regulatedBytes, std::string_
   ReadMembers(Parse(regulatedBytes, regulatedName), regulatedName, data);
   ReadLimitSets(Parse(limitsBytes, limitsName), limitsName, data);
   return data;
+}
+
+std::int32_t LimitSetKey(std::string_view name) {
+  if (name.empty()) return 0;
+  std::uint32_t hash = 2166136261u;
+  for (unsigned char c : name) {
+    hash ^= c;
+    hash *= 16777619u;
+  }
+  // 0 means "none"; a name that happens to hash to it is kept apart from that.
+  return static_cast<std::int32_t>(hash == 0 ? 1u : hash);
+}
+
+std::string ReadLimitSetSetting(const RegulatoryData& data) {
+  const std::int32_t stored = plugin::ProfileGetInt(u"settings", u"LimitSet", 0);
+  if (stored == 0) return {};
+  for (const LimitSet& set : data.limitSets)
+    if (LimitSetKey(set.name) == stored) return set.name;
+  return {};
+}
+
+bool WriteLimitSetSetting(std::string_view name) {
+  return plugin::ProfileSetInt(u"settings", u"LimitSet", LimitSetKey(name));
 }
 
 std::filesystem::path RegulatoryDataFolder(const std::filesystem::path& preferred) {

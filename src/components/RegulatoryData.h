@@ -4,6 +4,7 @@
 // laboratory checks against. Both are files beside the component bases, so that a laboratory
 // can read them, see where each figure comes from, and add its own sets.
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -71,6 +72,15 @@ inline constexpr char kLimitsFileName[] = "GASOLINE-LIMITS.json";
 
 // Reads both files of `folder`. Throws RegulatoryDataError.
 RegulatoryData LoadRegulatoryData(const std::filesystem::path& folder);
+
+// The chosen limit set in the host's profile ("settings", "LimitSet"). The profile keeps only
+// integers: the set is stored as a 32-bit FNV-1a hash of its name (0 = none), so that a set
+// added to the file or moved in it does not change the choice.
+std::int32_t LimitSetKey(std::string_view name);
+// The set of `data` whose key is stored; "" when none is, or none of `data` has that key.
+std::string ReadLimitSetSetting(const RegulatoryData& data);
+// False when the setting cannot be stored.
+bool WriteLimitSetSetting(std::string_view name);
 
 // The folder whose files a run uses: `preferred` (the folder of the component base in use,
 // where a laboratory keeps its own limit sets) when it has the member file, else the copy the

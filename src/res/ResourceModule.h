@@ -129,6 +129,7 @@ enum StringId : int {
   IDS_TAB_COMPLIANCE = 418,
   IDS_COMPLIANCE_TITLE = 420,
   IDS_LIMITS_ERROR = 421,
+  IDS_LIMIT_SET_NOT_STORED = 422,
 };
 
 }  // namespace res

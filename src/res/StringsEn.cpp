@@ -127,6 +127,7 @@ const StringEntry kStrings[] = {
     {418, u"Compliance"},
     {420, u"Compliance with %s"},
     {421, u"The limits and the list of regulated components could not be read:\n%s"},
+    {422, u"The choice of limits could not be stored in the settings: it holds until the window is closed."},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 

@@ -7,6 +7,7 @@
 #include "data/Handle.h"
 #include "data/SqlException.h"
 #include "platform/FileError.h"
+#include "report/ResultsJson.h"
 
 BaseRead AnalysisSession::Start() {
   m_analyses.clear();
@@ -52,7 +53,43 @@ void AnalysisSession::Recalculate() {
   m_octaneTexts = ::OctaneTexts(m_results, m_library.GroupNames());
   m_moreCalcsTexts = ::MoreCalcsTexts(m_results);
   m_groups.ComputeGroups(m_results);
+  ComputeCompliance();
   m_messages.BuildText();
+}
+
+void AnalysisSession::ComputeCompliance() {
+  m_compliance.reset();
+  if (!m_regulatoryLoaded) return;
+  m_compliance = ::ComputeCompliance(m_results, m_groups, m_library.m_base, m_regulatory,
+                                     m_regulatory.FindLimitSet(m_limitSet));
+}
+
+std::optional<std::string> AnalysisSession::LoadRegulatoryData(const std::filesystem::path& folder) {
+  try {
+    m_regulatory = ::LoadRegulatoryData(folder);
+    m_regulatoryLoaded = true;
+  } catch (const RegulatoryDataError& e) {
+    m_regulatory = {};
+    m_regulatoryLoaded = false;
+    m_limitSet.clear();
+    ComputeCompliance();
+    return std::string(e.what());
+  }
+  if (!m_regulatory.FindLimitSet(m_limitSet)) m_limitSet.clear();
+  ComputeCompliance();
+  return std::nullopt;
+}
+
+bool AnalysisSession::ChooseLimitSet(const std::string& name) {
+  const bool known = name.empty() || m_regulatory.FindLimitSet(name);
+  m_limitSet = known ? name : std::string();
+  ComputeCompliance();
+  return known;
+}
+
+std::string AnalysisSession::ResultsJson(std::int32_t device, std::int64_t moment) const {
+  return ::ResultsJson({m_analyses.items(), m_results, m_groups, m_library.GroupNames(), m_messages,
+                        m_library.m_base, device, moment, Compliance()});
 }
 
 BaseRead AnalysisSession::ReadBase(const std::filesystem::path& file, const std::function<bool()>& load) {
@@ -141,5 +178,5 @@ void AnalysisSession::DropMarkerAnalysis() {
 
 ReportSources AnalysisSession::Report(std::int32_t device) const {
   return ReportSources{m_analyses.items(), device,          m_groups, m_concTexts, m_octaneTexts, m_moreCalcsTexts,
-                       m_messages.m_errors};
+                       m_messages.m_errors, Compliance()};
 }

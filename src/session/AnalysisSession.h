@@ -14,10 +14,12 @@
 
 #include "calc/CalcResults.h"
 #include "calc/IdentificationOptions.h"
+#include "calc/ComplianceSummary.h"
 #include "calc/GroupComposition.h"
 #include "calc/MessageLists.h"
 #include "calc/ResultTexts.h"
 #include "components/CComponentLibrary.h"
+#include "components/RegulatoryData.h"
 #include "data/AnalysisList.h"
 #include "report/ReportDocument.h"
 
@@ -129,6 +131,24 @@ class AnalysisSession {
   MarkerLoad LoadMarkerAnalysis(DataBase::Handle& handle, std::uint32_t id);
   void DropMarkerAnalysis();
   const IdentificationOptions& Identification() const { return m_identification; }
+  // ---- The regulatory summary ----
+
+  // Reads the regulated components and the limit sets of `folder`; their error, or nothing.
+  // Until they are read (or when they cannot be) there is no summary and no limit set.
+  std::optional<std::string> LoadRegulatoryData(const std::filesystem::path& folder);
+  const RegulatoryData& Regulatory() const { return m_regulatory; }
+  // Chooses the limit set named `name` ("" for none) and recomputes the summary; false, with
+  // no limit set chosen, when the data has no set of that name.
+  bool ChooseLimitSet(const std::string& name);
+  const std::string& LimitSetName() const { return m_limitSet; }
+  // The figures of the last recalculation, with the verdicts of the chosen set; null before
+  // the data was read.
+  const ComplianceSummary* ComplianceFigures() const { return m_compliance ? &*m_compliance : nullptr; }
+  // What the report and the JSON results carry: the summary, only while a limit set is chosen.
+  const ComplianceSummary* Compliance() const { return m_limitSet.empty() ? nullptr : ComplianceFigures(); }
+
+  // Every figure of the run as one JSON document (see zelvat-results.schema.json).
+  std::string ResultsJson(std::int32_t device, std::int64_t moment) const;
 
   // ---- What the pages show and the report reads ----
 
@@ -147,6 +167,7 @@ class AnalysisSession {
   ReportSources Report(std::int32_t device) const;
 
  private:
+  void ComputeCompliance();
   // Runs `load` of `file` into the library and records how it went.
   BaseRead ReadBase(const std::filesystem::path& file, const std::function<bool()>& load);
 
@@ -160,6 +181,10 @@ class AnalysisSession {
   TextTable m_moreCalcsTexts;
   std::optional<Analysis> m_markerAnalysis;
   IdentificationOptions m_identification;  // its marker analysis points into m_markerAnalysis
+  RegulatoryData m_regulatory;
+  bool m_regulatoryLoaded = false;
+  std::string m_limitSet;
+  std::optional<ComplianceSummary> m_compliance;
   bool m_baseLoaded = false;
   bool m_unsavedEdits = false;
 };

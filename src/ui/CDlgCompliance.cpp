@@ -43,10 +43,8 @@ void CDlgCompliance::OnInitDialog() {
       m_grid->InsertColumn(i, title, kColumns[i].alignment, m_grid->ColumnWidthFor(kColumns[i].width, title));
     }
   }
-  if (auto* note = Item<QLabel>(kIdNote)) {
-    note->setWordWrap(true);
-    note->setText(FromU16(res::LoadString(res::IDS_COMPLIANCE_NOTE)));
-  }
+  if (auto* note = Item<QLabel>(kIdNote)) note->setWordWrap(true);
+  ShowNote();
   if (auto* limits = Item<QComboBox>(kIdLimits)) {
     QObject::connect(limits, qOverload<int>(&QComboBox::activated), Window(), [this](int index) {
       if (index < 0 || static_cast<std::size_t>(index) >= m_choices.size()) return;
@@ -76,6 +74,18 @@ void CDlgCompliance::Show(const ComplianceSummary* summary) {
       if (summary->figures[i].complies == false) m_failing.push_back(static_cast<int>(i));
   }
   FillGrid();
+}
+
+void CDlgCompliance::ShowProblem(const std::u16string& text) {
+  m_problem = text;
+  ShowNote();
+}
+
+void CDlgCompliance::ShowNote() {
+  auto* note = Item<QLabel>(kIdNote);
+  if (!note) return;
+  note->setText(FromU16(m_problem.empty() ? res::LoadString(res::IDS_COMPLIANCE_NOTE) : m_problem));
+  note->setStyleSheet(m_problem.empty() ? QString() : QStringLiteral("QLabel { color: #b00000; }"));
 }
 
 void CDlgCompliance::FillChoices() {

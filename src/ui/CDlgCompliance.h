@@ -31,6 +31,8 @@ class CDlgCompliance : public platform::TemplateDialog {
   void SetChoices(const std::vector<Choice>& sets, const std::string& chosen);
   // Shows the summary of the last recalculation (no rows without analyses).
   void Show(const ComplianceSummary* summary);
+  // Says, in place of the note, why there is no summary (the data files cannot be read).
+  void ShowProblem(const std::u16string& text);
 
   // Called with the name of the set the user chose ("" for none).
   std::function<void(const std::string&)> m_onChoice;
@@ -38,6 +40,7 @@ class CDlgCompliance : public platform::TemplateDialog {
   std::vector<Choice> m_choices;
   std::string m_chosen;
   TextTable m_rows;
+  std::u16string m_problem;
   std::vector<int> m_failing;  // rows whose quantity does not comply, drawn red
   QPointer<CGridCtrl> m_grid;
 
@@ -49,5 +52,6 @@ class CDlgCompliance : public platform::TemplateDialog {
 
  private:
   void FillChoices();
+  void ShowNote();
   void FillGrid();
 };

@@ -193,6 +193,7 @@ void CDlgMain::OnInitDialog() {
   }
 
   CreatePages();
+  StartCompliance();
   // Right above the tabs, so that it is in sight whichever page is shown.
   m_baseState = new QLabel(wnd);
   m_baseState->setObjectName(QStringLiteral("baseState"));
@@ -230,7 +231,8 @@ void CDlgMain::CreatePages() {
   ModuleObjects& o = m_objects;
   const PageSpec pages[] = {{&o.compsInfo, res::IDS_TAB_COMPS_INFO}, {&o.conc, res::IDS_TAB_CONC},
                             {&o.groupInfo, res::IDS_TAB_GROUPS},     {&o.octane, res::IDS_TAB_OCTANE},
-                            {&o.moreCalcs, res::IDS_TAB_MORE},       {&o.messages, res::IDS_TAB_MESSAGES}};
+                            {&o.moreCalcs, res::IDS_TAB_MORE},       {&o.messages, res::IDS_TAB_MESSAGES},
+                            {&o.compliance, res::IDS_TAB_COMPLIANCE}};
   for (const PageSpec& spec : pages) {
     if (!spec.page->Create(m_tab) || !spec.page->Window()) continue;
     QWidget* page = spec.page->Window();
@@ -285,7 +287,28 @@ void CDlgMain::RefreshResults() {
   o.compsInfo.FillSelector(static_cast<int>(o.session.Analyses().size()));
   o.groupInfo.DrawTable();
   o.messages.ShowText();
+  o.compliance.Show(o.session.ComplianceFigures());
   ShowBaseState();
+}
+
+void CDlgMain::StartCompliance() {
+  AnalysisSession& session = Session();
+  CDlgCompliance& page = m_objects.compliance;
+  // A laboratory keeps its limit sets beside its bases; without them the page says why
+  // instead of a message box at every start.
+  const std::optional<std::string> error =
+      session.LoadRegulatoryData(RegulatoryDataFolder(BaseFilePath(session.Base()).parent_path()));
+  std::vector<CDlgCompliance::Choice> choices;
+  for (const LimitSet& set : session.Regulatory().limitSets) choices.push_back({set.name, platform::FromUtf8(set.title)});
+  session.ChooseLimitSet(ReadLimitSetSetting(session.Regulatory()));
+  page.SetChoices(choices, session.LimitSetName());
+  if (error) page.ShowProblem(platform::Format(res::LoadString(res::IDS_LIMITS_ERROR), platform::FromUtf8(*error)));
+  page.m_onChoice = [this](const std::string& name) {
+    Session().ChooseLimitSet(name);
+    if (!WriteLimitSetSetting(name))
+      ShowError(Text(res::IDS_LIMIT_SET_NOT_STORED));
+    m_objects.compliance.Show(Session().ComplianceFigures());
+  };
 }
 
 void CDlgMain::PostAnalysesChanged() {

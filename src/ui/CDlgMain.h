@@ -83,6 +83,8 @@ class CDlgMain : public platform::TemplateDialog {
   AnalysisSession& Session() const;
   void FillListView();
   void CreatePages();
+  // Reads the limit sets, restores the stored choice and lets the compliance page change it.
+  void StartCompliance();
   // The line above the pages: the base in use, and that no peak name was found in it.
   void ShowBaseState();
   void ShowError(const QString& text);

@@ -1,10 +1,11 @@
 #pragma once
 // The objects that live as long as the module: the analysis session (the run the main window
-// drives) and the six tab pages of the main window, which show the session's objects (their
+// drives) and the tab pages of the main window, which show the session's objects (their
 // windows the main window creates and may lose before them). They are made when the module is
 // loaded, in tab order, and destroyed in the reverse order when it is released; the result
 // pages write their column settings then.
 #include "session/AnalysisSession.h"
+#include "ui/CDlgCompliance.h"
 #include "ui/CDlgCompsInfo.h"
 #include "ui/CDlgGroupInfo.h"
 #include "ui/CDlgMSG.h"
@@ -26,6 +27,7 @@ struct ModuleObjects {
   CDlgOutTable moreCalcs{u"MoreCalcs"};
   CDlgGroupInfo groupInfo{session.Library(), session.Groups()};
   CDlgMSG messages{session.Messages()};
+  CDlgCompliance compliance;
 };
 
 ModuleObjects& TheModuleObjects();

@@ -11,9 +11,13 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "ReportSample.h"
 #include "RunProcess.h"
+#include "SchemaCheck.h"
 #include "XmlTree.h"
+#include "platform/Format.h"
 #include "platform/Text.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportOptions.h"
@@ -378,6 +382,80 @@ TEST_F(ZelvatReportTest, IdentificationByRetentionIndex) {
     const ProcessResult r = run(wrong);
     EXPECT_EQ(r.status, 2) << wrong[0] << " " << wrong[1];
   }
+}
+
+TEST_F(ZelvatReportTest, LimitsAndJsonResults) {
+  // The limit sets beside the base, as a laboratory keeps them.
+  const fs::path bases = fs::path(ZELVAT_SOURCE_DIR) / "bases";
+  const fs::path lab = data->path() / "with-limits";
+  fs::create_directories(lab);
+  for (const char* name : {"GASOLINE-GOST.csv", "GASOLINE-REGULATED.json", "GASOLINE-LIMITS.json"})
+    fs::copy_file(bases / name, lab / name, fs::copy_options::overwrite_existing);
+  const std::vector<std::string> base = {"--base", (lab / "GASOLINE-GOST.csv").string()};
+  auto with = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = Base("1,2");
+    arguments.insert(arguments.end(), base.begin(), base.end());
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+  };
+
+  // JSON on standard output, valid against the shipped schema; no compliance without --limits.
+  ProcessResult plain = Run(with({"--json", "-"}));
+  ASSERT_EQ(plain.status, 0) << plain.err;
+  EXPECT_EQ(testfiles::SchemaProblems(plain.out), "");
+  nlohmann::json doc = nlohmann::json::parse(plain.out);
+  EXPECT_FALSE(doc.contains("compliance"));
+  EXPECT_EQ(doc["analyses"].size(), 2u);
+
+  // With a limit set: the report section and the JSON summary, the same figures in both.
+  const fs::path xml = out.path() / "r.xml", json = out.path() / "r.json";
+  ProcessResult limited = Run(with({"--limits", "EN228-E10", "--xml", xml.string(), "--json", json.string()}));
+  ASSERT_EQ(limited.status, 0) << limited.err;
+  const std::string jsonText = ReadFile(json);
+  EXPECT_EQ(testfiles::SchemaProblems(jsonText), "");
+  doc = nlohmann::json::parse(jsonText);
+  ASSERT_TRUE(doc.contains("compliance"));
+  EXPECT_EQ(doc["compliance"]["limit_set"], "EN228-E10");
+  XmlDoc report = ParseXml(ReadFile(xml));
+  xmlNodePtr section = Child(xmlDocGetRootElement(report.get()), "compliance");
+  ASSERT_NE(section, nullptr);
+  const auto rows = ChildrenNamed(section, "row");
+  ASSERT_EQ(rows.size(), doc["compliance"]["figures"].size());
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const nlohmann::json& value = doc["compliance"]["figures"][i]["value"];
+    EXPECT_EQ(Text(Child(rows[i], "value")),
+              value.is_null() ? "-" : platform::ToUtf8(platform::FormatG(value.get<double>(), 6)));
+  }
+  // Without the section the document is the one made without a limit set.
+  const fs::path noSection = out.path() / "n.xml", noLimits = out.path() / "p.xml";
+  ASSERT_EQ(Run(with({"--limits", "EN228-E10", "--sections", "files,mass", "--now", "2024-03-05T10:00:00", "--xml",
+                      noSection.string()})).status, 0);
+  ASSERT_EQ(Run(with({"--sections", "files,mass", "--now", "2024-03-05T10:00:00", "--xml", noLimits.string()})).status, 0);
+  EXPECT_EQ(ReadFile(noSection), ReadFile(noLimits));
+
+  // An unknown set: exit 2 with the names there are, nothing written.
+  const fs::path never = out.path() / "never.json";
+  ProcessResult unknown = Run(with({"--limits", "EN228", "--json", never.string()}));
+  EXPECT_EQ(unknown.status, 2);
+  EXPECT_NE(unknown.err.find("EN228-E5, EN228-E10, TRCU013-K5"), std::string::npos) << unknown.err;
+  EXPECT_FALSE(fs::exists(never));
+
+  // Limit sets that cannot be read: one line, exit 1, nothing written (the public folder has
+  // the base only, and the build tree has no shipped copy).
+  ProcessResult missing = Run({"--db", sample->db.string(), "--ids", "1", "--limits", "EN228-E5", "--json", never.string()});
+  ExpectOneLineFailure(missing);
+  EXPECT_NE(missing.err.find("GASOLINE-REGULATED.json"), std::string::npos) << missing.err;
+  EXPECT_FALSE(fs::exists(never));
+
+  // Two outputs on standard output, or on one file: usage errors.
+  EXPECT_EQ(Run(with({"--json", "-", "--xml", "-"})).status, 2);
+  EXPECT_EQ(Run(with({"--json", json.string(), "--xml", json.string()})).status, 2);
+  // --json takes part in all-or-nothing: a JSON output that cannot be written leaves the XML
+  // as it was.
+  const std::string before = ReadFile(xml);
+  ProcessResult folder = Run(with({"--xml", xml.string(), "--json", out.path().string()}));
+  ExpectOneLineFailure(folder);
+  EXPECT_EQ(ReadFile(xml), before);
 }
 
 }  // namespace
