@@ -70,7 +70,8 @@ ordered_json Components(const CalcResults& results) {
                     {"discrepancy", repeated ? Number(s.discrepancy) : ordered_json(nullptr)},
                     {"tolerance", repeated ? Number(s.tolerance) : ordered_json(nullptr)},
                     {"conforms", repeated ? ordered_json(s.conforms) : ordered_json(nullptr)},
-                    {"found_in", s.foundIn}});
+                    {"found_in", s.foundIn},
+                    {"identified_by", s.identifiedBy == IdentifiedBy::Index ? "index" : "name"}});
   }
   return list;
 }
