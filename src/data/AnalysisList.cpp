@@ -16,10 +16,11 @@ constexpr const char16_t* kPeaksSql =
     u"SELECT nameid, name, area, time, height, channel, front, back  FROM [peak] WHERE assayid = ? ORDER BY time;";
 
 // Takes what the module needs from the chromatogram file: whether it reads, and two free
-// passport entries. A file that does not read leaves the record's defaults.
+// passport entries; the signal is never drawn here, so its samples are not read. A file that
+// does not read leaves the record's defaults.
 void TakeChromatogramFile(Analysis& analysis, double atmPressure, double airTemperature) {
   CTarvelFile4 file;
-  if (file.Read(analysis.fileName.c_str()) != CTarvelFile4::kRead) return;
+  if (file.ReadPassport(analysis.fileName.c_str()) != CTarvelFile4::kRead) return;
   analysis.atmPressure = atmPressure;
   analysis.airTemperature = airTemperature;
   for (const PassportEntry& entry : file.m_passport.entries) {
