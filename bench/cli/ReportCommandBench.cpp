@@ -7,10 +7,10 @@
 //
 // Baseline, measured in the same iterations: the floor (LabData.h), the same files read whole
 // into memory plus the loader's two SELECTs per analysis stepped through without converting a
-// column. Counters: baseline_ms per run, ratio = command time / baseline time.
+// column. Counters: baseline_ms per run, ratio = command time / baseline time on the wall
+// clock, cpu_ratio the same in processor time (steadier on a shared machine).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <sstream>
 #include <stdexcept>
 
@@ -35,7 +35,7 @@ const LabData& Data() {
   return data;
 }
 
-double RunCommand(const LabData& data, bool html) {
+Took RunCommand(const LabData& data, bool html) {
   std::vector<std::string> arguments = {"zelvat-report", "--db", data.database.string(), "--ids", IdList(data),
                                         "--base", SourceFile("bases/GASOLINE-GOST.csv").string(),
                                         "--now", "2024-03-01T12:00:00",
@@ -49,29 +49,27 @@ double RunCommand(const LabData& data, bool html) {
   std::vector<char*> argv;
   for (std::string& a : arguments) argv.push_back(a.data());
   std::ostringstream out, err;
-  auto start = std::chrono::steady_clock::now();
+  const Stopwatch watch;
   const int status = ReportCommandMain(static_cast<int>(argv.size()), argv.data(), out, err);
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const Took took = watch.Stop();
   if (status != 0) throw std::runtime_error("zelvat-report failed: " + err.str());
-  return seconds;
+  return took;
 }
 
 void BM_ReportCommand256(benchmark::State& state) {
   const LabData& data = Data();  // made once, outside the timed region
   const bool html = state.range(0) != 0;
-  FloorSeconds(data);  // warms the page cache for both
-  double baseline = 0.0, command = 0.0;
+  Floor(data);  // warms the page cache for both
+  Took floor, command;
   for (auto _ : state) {
-    const double b = FloorSeconds(data);
-    const double c = RunCommand(data, html);
-    baseline += b;
+    floor += Floor(data);
+    const Took c = RunCommand(data, html);
     command += c;
-    state.SetIterationTime(c);
+    state.SetIterationTime(c.wall);
   }
   state.SetLabel(html ? "xml, messages and html; baseline: files read whole + the same SELECTs stepped"
                       : "xml and messages; baseline: files read whole + the same SELECTs stepped");
-  state.counters["baseline_ms"] = benchmark::Counter(baseline * 1000.0 / static_cast<double>(state.iterations()));
-  state.counters["ratio"] = benchmark::Counter(command / baseline);
+  SetRatioCounters(state, command, floor);
 }
 BENCHMARK(BM_ReportCommand256)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

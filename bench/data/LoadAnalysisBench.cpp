@@ -3,10 +3,10 @@
 //
 // Baseline, measured in the same iterations: the floor (LabData.h), the same files read whole
 // into memory plus the same two SELECTs per analysis stepped through without converting a
-// column. The counter "ratio" is load time / baseline time.
+// column. Counters: "ratio" is load time / baseline time on the wall clock, "cpu_ratio" the
+// same in processor time (steadier on a shared machine).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <stdexcept>
 
 #include "LabData.h"
@@ -21,33 +21,31 @@ const LabData& Data() {
   return data;
 }
 
-double Load(const LabData& data) {
-  auto start = std::chrono::steady_clock::now();
+Took Load(const LabData& data) {
+  const Stopwatch watch;
   AnalysisList list;
   {
     DataBase::Handle handle(platform::FromUtf8(data.database.string()).c_str());
     for (std::uint32_t id : data.ids) list.LoadAnalysis(handle, id);
   }
-  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const Took took = watch.Stop();
   if (list.size() != data.ids.size() || list[0].peaks.size() != LabData::kPeaks || list[0].operatorName.empty())
     throw std::runtime_error("the benchmark's analyses did not load");
-  return seconds;
+  return took;
 }
 
 void BM_LoadAnalysis256(benchmark::State& state) {
   const LabData& data = Data();  // made once, outside the timed region
-  FloorSeconds(data);            // warms the page cache for both
-  double baseline = 0.0, load = 0.0;
+  Floor(data);                   // warms the page cache for both
+  Took floor, load;
   for (auto _ : state) {
-    const double b = FloorSeconds(data);
-    const double l = Load(data);
-    baseline += b;
+    floor += Floor(data);
+    const Took l = Load(data);
     load += l;
-    state.SetIterationTime(l);
+    state.SetIterationTime(l.wall);
   }
   state.SetLabel("baseline: files read whole + the same SELECTs stepped without conversion");
-  state.counters["baseline_ms"] = benchmark::Counter(baseline * 1000.0 / static_cast<double>(state.iterations()));
-  state.counters["ratio"] = benchmark::Counter(load / baseline);
+  SetRatioCounters(state, load, floor);
 }
 BENCHMARK(BM_LoadAnalysis256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 

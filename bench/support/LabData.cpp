@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <fstream>
 #include <numbers>
@@ -90,8 +91,32 @@ LabData::LabData(const std::vector<std::u16string>& names) {
   HostDatabaseWriter(database).AddAnalyses(analyses);
 }
 
-double FloorSeconds(const LabData& data) {
-  auto start = std::chrono::steady_clock::now();
+namespace {
+
+double WallNow() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+
+double CpuNow() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+}  // namespace
+
+Stopwatch::Stopwatch() : m_wall(WallNow()), m_cpu(CpuNow()) {}
+
+Took Stopwatch::Stop() const { return {WallNow() - m_wall, CpuNow() - m_cpu}; }
+
+void SetRatioCounters(benchmark::State& state, const Took& measured, const Took& floor) {
+  const double n = static_cast<double>(state.iterations());
+  state.counters["baseline_ms"] = benchmark::Counter(floor.wall * 1000.0 / n);
+  state.counters["cpu_baseline_ms"] = benchmark::Counter(floor.cpu * 1000.0 / n);
+  state.counters["ratio"] = benchmark::Counter(measured.wall / floor.wall);
+  state.counters["cpu_ratio"] = benchmark::Counter(measured.cpu / floor.cpu);
+}
+
+Took Floor(const LabData& data) {
+  const Stopwatch watch;
   sqlite3* db = nullptr;
   sqlite3_open_v2(data.database.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
   std::size_t bytes = 0;
@@ -106,7 +131,7 @@ double FloorSeconds(const LabData& data) {
   }
   sqlite3_close(db);
   benchmark::DoNotOptimize(bytes);
-  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  return watch.Stop();
 }
 
 std::string IdList(const LabData& data) {
