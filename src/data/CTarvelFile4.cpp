@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -270,12 +271,13 @@ std::int32_t CTarvelFile4::ReadParts(const char16_t* path, bool everything) {
     m_channels.push_back(std::move(channel));
   }
 
-  std::string xml(static_cast<std::size_t>(file.Remaining()), '\0');
-  xml.resize(file.Read(xml.data(), xml.size()));
-  if (xml.empty()) return kBadXml;
+  // Not zero-filled first: the read overwrites it and only what was read is parsed.
+  const auto xmlSize = static_cast<std::size_t>(file.Remaining());
+  auto xml = std::make_unique_for_overwrite<char[]>(xmlSize);
+  const std::size_t xmlRead = file.Read(xml.get(), xmlSize);
+  if (xmlRead == 0) return kBadXml;
   pugi::xml_document document;
-  if (!document.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8))
-    return kBadXml;
+  if (!document.load_buffer_inplace(xml.get(), xmlRead, pugi::parse_default, pugi::encoding_utf8)) return kBadXml;
 
   pugi::xml_node root = document.child("root");
   if (pugi::xml_node passport = root.child("passport")) TakePassport(passport, m_passport);

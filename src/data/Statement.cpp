@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <charconv>
+
 #include "data/Handle.h"
 #include "data/SqlException.h"
 
@@ -63,7 +65,16 @@ void Statement::Read(int index, double& value) const {
 
 void Statement::Read(int index, std::u16string& value) const {
   value.clear();
-  if (sqlite3_column_type(m_statement.get(), index) == SQLITE_NULL) return;
+  const int type = sqlite3_column_type(m_statement.get(), index);
+  if (type == SQLITE_NULL) return;
+  if (type == SQLITE_INTEGER) {
+    // SQLite's text of an integer is its plain decimal form. Made here, it spares a peak's
+    // numeric nameid SQLite's formatting and its conversion to UTF-16 on every row.
+    char digits[24];
+    char* end = std::to_chars(digits, digits + sizeof digits, sqlite3_column_int64(m_statement.get(), index)).ptr;
+    value.assign(digits, end);
+    return;
+  }
   const void* text = sqlite3_column_text16(m_statement.get(), index);
   if (!text) return;
   int bytes = sqlite3_column_bytes16(m_statement.get(), index);

@@ -85,6 +85,19 @@ TEST_F(DataBaseTest, ColumnsConvertToTheCallbacksParameterTypes) {
   }
 }
 
+// An integer read as a string is the text SQLite itself gives it, to the extremes of 64 bits.
+TEST_F(DataBaseTest, IntegerReadAsStringIsSqlitesOwnText) {
+  Handle handle(Location().c_str());
+  Statement statement(handle, u"SELECT column1, CAST(column1 AS TEXT) FROM (VALUES (0), (-1), (7), (1099511627781), "
+                              u"(9223372036854775807), (-9223372036854775807 - 1), (-100000));");
+  int rows = 0;
+  statement.ForEachRow([&](const std::u16string& integer, const std::u16string& text) {
+    ++rows;
+    EXPECT_EQ(integer, text);
+  });
+  EXPECT_EQ(rows, 7);
+}
+
 TEST_F(DataBaseTest, ColumnsBeyondTheRowAndNoMatchingRowGiveDefaultsOrNothing) {
   Handle handle(Location().c_str());
   Statement beyond(handle, u"SELECT x FROM v WHERE k = ?;");
