@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -96,6 +97,46 @@ TEST_F(DataBaseTest, IntegerReadAsStringIsSqlitesOwnText) {
     EXPECT_EQ(integer, text);
   });
   EXPECT_EQ(rows, 7);
+}
+
+// A text read as a string is the UTF-16 SQLite itself gives (sqlite3_column_text16), whatever
+// the bytes: well-formed, the noncharacters SQLite replaces, ill-formed, a NUL inside, and in a
+// database kept in UTF-16 as well as in UTF-8.
+TEST_F(DataBaseTest, TextReadAsStringIsSqlitesOwnUtf16) {
+  const char* values =
+      "('abc'), ('Толуол'), (''), (CAST(X'F09F9880' AS TEXT)), (CAST(X'EFBFBF' AS TEXT)), (CAST(X'EFBFBE' AS TEXT)),"
+      " (CAST(X'C0AF' AS TEXT)), (CAST(X'EDA080' AS TEXT)), (CAST(X'FF41' AS TEXT)), (CAST(X'41E282' AS TEXT)),"
+      " (CAST(X'610062' AS TEXT)), (CAST(X'F4908080' AS TEXT)), (2.5), (X'616263')";
+  for (const char* encoding : {"UTF-8", "UTF-16le"}) {
+    SCOPED_TRACE(encoding);
+    const std::filesystem::path texts = dir / (std::string("texts-") + encoding + ".db");
+    std::vector<std::u16string> expected;
+    {
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open(texts.c_str(), &raw), SQLITE_OK);
+      std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+      const std::string sql = std::string("PRAGMA encoding = '") + encoding + "'; CREATE TABLE t(x); INSERT INTO t VALUES " +
+                              values + ";";
+      ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+      sqlite3_stmt* select = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT x FROM t ORDER BY rowid;", -1, &select, nullptr), SQLITE_OK);
+      while (sqlite3_step(select) == SQLITE_ROW) {
+        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(select, 0));
+        expected.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes16(select, 0)) / 2);
+      }
+      sqlite3_finalize(select);
+    }
+    ASSERT_EQ(expected.size(), 14u);
+    Handle handle(Wide(texts).c_str());
+    Statement statement(handle, u"SELECT x FROM t ORDER BY rowid;");
+    std::size_t row = 0;
+    statement.ForEachRow([&](const std::u16string& text) {
+      ASSERT_LT(row, expected.size());
+      EXPECT_EQ(text, expected[row]) << "row " << row;
+      ++row;
+    });
+    EXPECT_EQ(row, expected.size());
+  }
 }
 
 TEST_F(DataBaseTest, ColumnsBeyondTheRowAndNoMatchingRowGiveDefaultsOrNothing) {
