@@ -1,6 +1,7 @@
 #include "data/AnalysisList.h"
 
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 #include "data/CTarvelFile4.h"
@@ -16,10 +17,11 @@ constexpr const char16_t* kPeaksSql =
     u"SELECT nameid, name, area, time, height, channel, front, back  FROM [peak] WHERE assayid = ? ORDER BY time;";
 
 // Takes what the module needs from the chromatogram file: whether it reads, and two free
-// passport entries. A file that does not read leaves the record's defaults.
+// passport entries; the signal is never drawn here, so its samples are not read. A file that
+// does not read leaves the record's defaults.
 void TakeChromatogramFile(Analysis& analysis, double atmPressure, double airTemperature) {
   CTarvelFile4 file;
-  if (file.Read(analysis.fileName.c_str()) != CTarvelFile4::kRead) return;
+  if (file.ReadPassport(analysis.fileName.c_str()) != CTarvelFile4::kRead) return;
   analysis.atmPressure = atmPressure;
   analysis.airTemperature = airTemperature;
   for (const PassportEntry& entry : file.m_passport.entries) {
@@ -36,11 +38,20 @@ void LoadPeaks(DataBase::Handle& handle, Analysis& analysis) {
     analysis.peaks.push_back(Peak{std::move(nameId), std::move(name), channel, area, time, height, front, back});
   });
   // By channel, then by retention time. Stable, so peaks of equal channel and time keep the
-  // database's order and every machine lists them alike.
-  std::stable_sort(analysis.peaks.begin(), analysis.peaks.end(), [](const Peak& a, const Peak& b) {
-    if (a.channel != b.channel) return a.channel < b.channel;
-    return a.time < b.time;
+  // database's order and every machine lists them alike. Positions are sorted, and each peak
+  // moved once into its place, rather than peaks with two strings moved at every merge.
+  std::vector<std::uint32_t> order(analysis.peaks.size());
+  std::iota(order.begin(), order.end(), 0u);
+  std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
+    const Peak& x = analysis.peaks[a];
+    const Peak& y = analysis.peaks[b];
+    if (x.channel != y.channel) return x.channel < y.channel;
+    return x.time < y.time;
   });
+  std::vector<Peak> sorted;
+  sorted.reserve(order.size());
+  for (std::uint32_t i : order) sorted.push_back(std::move(analysis.peaks[i]));
+  analysis.peaks = std::move(sorted);
 }
 
 }  // namespace

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -62,6 +64,18 @@ class InputFile {
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
     }
+    m_position += done;
+    return done;
+  }
+
+  // Passes over up to `count` bytes without reading them; fewer only where the file, as it
+  // stands now, ends. The same answer a read of those bytes would give, without the copy.
+  std::uint64_t Skip(std::uint64_t count) {
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) return 0;
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const std::uint64_t done = size > m_position ? std::min(count, size - m_position) : 0;
+    if (::lseek(m_fd, static_cast<off_t>(m_position + done), SEEK_SET) < 0) return 0;
     m_position += done;
     return done;
   }
@@ -175,7 +189,7 @@ PeakTableItem ReadItem(pugi::xml_node e) {
   return item;
 }
 
-void ReadPassport(pugi::xml_node passport, Passport& p) {
+void TakePassport(pugi::xml_node passport, Passport& p) {
   p.columns.clear();
   p.entries.clear();
   for (pugi::xml_node e = passport.first_child(); e; e = e.next_sibling()) {
@@ -217,7 +231,11 @@ void ReadPeakTables(pugi::xml_node channels, std::vector<Channel>& blocks) {
 
 }  // namespace
 
-std::int32_t CTarvelFile4::Read(const char16_t* path) {
+std::int32_t CTarvelFile4::Read(const char16_t* path) { return ReadParts(path, true); }
+
+std::int32_t CTarvelFile4::ReadPassport(const char16_t* path) { return ReadParts(path, false); }
+
+std::int32_t CTarvelFile4::ReadParts(const char16_t* path, bool everything) {
   InputFile file(path);
   if (!file.IsOpen()) return kOpenFailed;
 
@@ -240,25 +258,30 @@ std::int32_t CTarvelFile4::Read(const char16_t* path) {
     channel.number = block[0];
     channel.value1 = LoadLeDouble(block + 8);
     channel.value2 = LoadLeDouble(block + 16);
-    channel.samples.resize(static_cast<std::size_t>(count));
     const std::size_t bytes = static_cast<std::size_t>(count) * 4;
-    if (file.Read(channel.samples.data(), bytes) < bytes) return kSamplesIncomplete;
-    if constexpr (std::endian::native == std::endian::big)
-      for (std::uint32_t& w : channel.samples)
-        w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+    if (everything) {
+      channel.samples.resize(static_cast<std::size_t>(count));
+      if (file.Read(channel.samples.data(), bytes) < bytes) return kSamplesIncomplete;
+      if constexpr (std::endian::native == std::endian::big)
+        for (std::uint32_t& w : channel.samples)
+          w = (w >> 24) | ((w >> 8) & 0xFF00u) | ((w << 8) & 0xFF0000u) | (w << 24);
+    } else if (file.Skip(bytes) < bytes) {
+      return kSamplesIncomplete;
+    }
     m_channels.push_back(std::move(channel));
   }
 
-  std::string xml(static_cast<std::size_t>(file.Remaining()), '\0');
-  xml.resize(file.Read(xml.data(), xml.size()));
-  if (xml.empty()) return kBadXml;
+  // Not zero-filled first: the read overwrites it and only what was read is parsed.
+  const auto xmlSize = static_cast<std::size_t>(file.Remaining());
+  auto xml = std::make_unique_for_overwrite<char[]>(xmlSize);
+  const std::size_t xmlRead = file.Read(xml.get(), xmlSize);
+  if (xmlRead == 0) return kBadXml;
   pugi::xml_document document;
-  if (!document.load_buffer_inplace(xml.data(), xml.size(), pugi::parse_default, pugi::encoding_utf8))
-    return kBadXml;
+  if (!document.load_buffer_inplace(xml.get(), xmlRead, pugi::parse_default, pugi::encoding_utf8)) return kBadXml;
 
   pugi::xml_node root = document.child("root");
-  if (pugi::xml_node passport = root.child("passport")) ReadPassport(passport, m_passport);
-  if (pugi::xml_node channels = root.child("channels")) ReadPeakTables(channels, m_channels);
+  if (pugi::xml_node passport = root.child("passport")) TakePassport(passport, m_passport);
+  if (pugi::xml_node channels = root.child("channels"); channels && everything) ReadPeakTables(channels, m_channels);
 
   m_passport.path = path;
   return kRead;

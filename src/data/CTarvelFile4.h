@@ -27,8 +27,16 @@ class CTarvelFile4 {
   // directory, a device or a pipe is not a chromatogram file: kOpenFailed. After a failure
   // the object's contents are incomplete and not to be used.
   virtual std::int32_t Read(const char16_t* path);
+  // Reads the file as Read does, with the same result for every file, but keeps only the
+  // passport and the blocks' headers: the samples are passed over without being read and no
+  // peak table is converted. For callers that want the analysis's description, not its
+  // signal; a block cut inside its samples still gives kSamplesIncomplete.
+  std::int32_t ReadPassport(const char16_t* path);
 
   std::uint8_t m_version = 1;
   Passport m_passport;
   std::vector<Channel> m_channels;
+
+ private:
+  std::int32_t ReadParts(const char16_t* path, bool everything);
 };

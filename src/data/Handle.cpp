@@ -26,9 +26,10 @@ void Handle::Close::operator()(sqlite3* db) const { sqlite3_close(db); }
 
 Handle::Handle(const char16_t* location) {
   // The module only reads the host's database: read-only, and never create a file where the
-  // host keeps none.
+  // host keeps none. One thread uses a connection, so SQLite need not lock it for every
+  // column read.
   sqlite3* db = nullptr;
-  int rc = sqlite3_open_v2(PlainFileName(location).c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  int rc = sqlite3_open_v2(PlainFileName(location).c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
   m_db.reset(db);
   if (rc != SQLITE_OK) {
     std::string message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);

@@ -66,12 +66,14 @@ class Statement {
   // True on a row; false when the rows are done (the statement is then finalized).
   bool Step();
 
-  // The column conversions; a NULL gives the type's default without reading further.
+  // The column conversions; a NULL gives the type's default.
   void Read(int index, std::int64_t& value) const;
   void Read(int index, TimeValue& value) const;
   void Read(int index, std::int32_t& value) const;
   void Read(int index, double& value) const;
   void Read(int index, std::u16string& value) const;
+  // A text column stored as UTF-8, decoded as SQLite would decode it; false when SQLite must.
+  bool TakeUtf8Text(int index, std::u16string& value) const;
 
   struct Finalize {
     void operator()(sqlite3_stmt* statement) const;

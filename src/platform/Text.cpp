@@ -5,6 +5,7 @@
 #include <unicode/ustring.h>
 
 #include <array>
+#include <limits>
 #include <mutex>
 #include <stdexcept>
 #include <unordered_map>
@@ -25,6 +26,18 @@ std::u16string FromUtf8(std::string_view text) {
                        0xFFFD, nullptr, &status);
   if (U_FAILURE(status)) out.clear();
   return out;
+}
+
+bool FromWellFormedUtf8(std::string_view text, std::u16string& out) {
+  if (text.size() > static_cast<std::size_t>(std::numeric_limits<int32_t>::max())) return false;
+  out.resize(text.size());  // never more UTF-16 units than UTF-8 bytes
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0, substitutions = 0;
+  u_strFromUTF8WithSub(out.data(), static_cast<int32_t>(out.size()), &length, text.data(),
+                       static_cast<int32_t>(text.size()), 0xFFFD, &substitutions, &status);
+  if (U_FAILURE(status) || substitutions != 0) return false;
+  out.resize(static_cast<size_t>(length));
+  return true;
 }
 
 std::string ToUtf8(std::u16string_view text) {

@@ -8,6 +8,9 @@ namespace platform {
 
 std::u16string FromUtf8(std::string_view text);
 std::string ToUtf8(std::u16string_view text);
+// Decodes `text` into `out` only when it is well-formed UTF-8; false otherwise (`out` is then
+// unspecified). For callers that must treat ill-formed input their own way.
+bool FromWellFormedUtf8(std::string_view text, std::u16string& out);
 
 // Every byte decodes (the undefined 0x98 as U+0098) and encodes back to itself.
 std::u16string FromCp1251(std::string_view bytes);

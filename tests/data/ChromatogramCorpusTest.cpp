@@ -21,4 +21,16 @@ TEST(ChromatogramCorpusTest, EveryInputGivesADocumentedResult) {
   EXPECT_GT(replayed, 0u);
 }
 
+// The loader's read, which passes over the samples, gives every input the whole read's result.
+TEST(ChromatogramCorpusTest, PassportReadGivesTheResultOfTheWholeRead) {
+  for (const char* folder : {ZELVAT_CHROMATOGRAM_CORPUS, ZELVAT_CHROMATOGRAM_SEEDS}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      if (!entry.is_regular_file() || entry.path().filename() == "README.md") continue;
+      SCOPED_TRACE(entry.path().filename().string());
+      CTarvelFile4 all, passport;
+      EXPECT_EQ(passport.ReadPassport(Wide(entry.path()).c_str()), all.Read(Wide(entry.path()).c_str()));
+    }
+  }
+}
+
 }  // namespace

@@ -285,4 +285,49 @@ TEST_F(ChromatogramFileTest, PeakTablesGoToTheirChannelBlocks) {
   EXPECT_TRUE(c[2].table.empty());
 }
 
+// The loader's read passes over the samples and converts no peak table, yet must fail and
+// succeed where the whole read does and take the same passport: every prefix of a file, and
+// claims the file cannot hold.
+TEST_F(ChromatogramFileTest, PassportReadGivesTheResultAndPassportOfTheWholeRead) {
+  ChromatogramContent content = FullContent();
+  content.channels[1].samples = {1, 2};
+  const std::string whole = ChromatogramWriter::Bytes(content);
+  std::vector<std::pair<std::string, std::string>> files;
+  for (std::size_t length = 0; length <= whole.size(); ++length)
+    files.emplace_back("cut at " + std::to_string(length), whole.substr(0, length));
+  const std::string eightBytes(8, '\1');
+  files.emplace_back("2^40 samples claimed", Header("STG", 1, 56) + BlockHeader(1ull << 40) + eightBytes + "<root/>");
+  files.emplace_back("2^32 samples claimed", Header("STG", 1, 56) + BlockHeader(1ull << 32) + eightBytes + "<root/>");
+  files.emplace_back("XML offset inside the samples", Header("STG", 1, 40) + BlockHeader(2) + eightBytes + "<root/>");
+  files.emplace_back("version 2", Header("STG", 2, 16) + "<root/>");
+  for (const auto& [what, bytes] : files) {
+    SCOPED_TRACE(what);
+    WriteBytes(file, bytes);
+    CTarvelFile4 all, passport;
+    const std::int32_t expected = all.Read(Wide(file).c_str());
+    ASSERT_EQ(passport.ReadPassport(Wide(file).c_str()), expected);
+    if (expected != CTarvelFile4::kRead) continue;
+    EXPECT_EQ(passport.m_version, all.m_version);
+    EXPECT_EQ(passport.m_passport.path, all.m_passport.path);
+    EXPECT_EQ(passport.m_passport.assayid, all.m_passport.assayid);
+    EXPECT_EQ(passport.m_passport.sample, all.m_passport.sample);
+    EXPECT_EQ(passport.m_passport.duration, all.m_passport.duration);
+    EXPECT_EQ(passport.m_passport.columns.size(), all.m_passport.columns.size());
+    ASSERT_EQ(passport.m_passport.entries.size(), all.m_passport.entries.size());
+    for (std::size_t i = 0; i < all.m_passport.entries.size(); ++i) {
+      EXPECT_EQ(passport.m_passport.entries[i].name, all.m_passport.entries[i].name);
+      EXPECT_EQ(passport.m_passport.entries[i].title, all.m_passport.entries[i].title);
+      EXPECT_EQ(passport.m_passport.entries[i].value, all.m_passport.entries[i].value);
+    }
+    ASSERT_EQ(passport.m_channels.size(), all.m_channels.size());
+    for (std::size_t i = 0; i < all.m_channels.size(); ++i) {
+      EXPECT_EQ(passport.m_channels[i].number, all.m_channels[i].number);
+      EXPECT_EQ(passport.m_channels[i].value1, all.m_channels[i].value1);
+      EXPECT_EQ(passport.m_channels[i].value2, all.m_channels[i].value2);
+      EXPECT_TRUE(passport.m_channels[i].samples.empty());
+      EXPECT_TRUE(passport.m_channels[i].table.empty());
+    }
+  }
+}
+
 }  // namespace

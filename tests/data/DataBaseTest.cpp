@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 
@@ -82,6 +83,59 @@ TEST_F(DataBaseTest, ColumnsConvertToTheCallbacksParameterTypes) {
       EXPECT_EQ(s, c.asText);
     });
     EXPECT_EQ(rows, 1);
+  }
+}
+
+// An integer read as a string is the text SQLite itself gives it, to the extremes of 64 bits.
+TEST_F(DataBaseTest, IntegerReadAsStringIsSqlitesOwnText) {
+  Handle handle(Location().c_str());
+  Statement statement(handle, u"SELECT column1, CAST(column1 AS TEXT) FROM (VALUES (0), (-1), (7), (1099511627781), "
+                              u"(9223372036854775807), (-9223372036854775807 - 1), (-100000));");
+  int rows = 0;
+  statement.ForEachRow([&](const std::u16string& integer, const std::u16string& text) {
+    ++rows;
+    EXPECT_EQ(integer, text);
+  });
+  EXPECT_EQ(rows, 7);
+}
+
+// A text read as a string is the UTF-16 SQLite itself gives (sqlite3_column_text16), whatever
+// the bytes: well-formed, the noncharacters SQLite replaces, ill-formed, a NUL inside, and in a
+// database kept in UTF-16 as well as in UTF-8.
+TEST_F(DataBaseTest, TextReadAsStringIsSqlitesOwnUtf16) {
+  const char* values =
+      "('abc'), ('Толуол'), (''), (CAST(X'F09F9880' AS TEXT)), (CAST(X'EFBFBF' AS TEXT)), (CAST(X'EFBFBE' AS TEXT)),"
+      " (CAST(X'C0AF' AS TEXT)), (CAST(X'EDA080' AS TEXT)), (CAST(X'FF41' AS TEXT)), (CAST(X'41E282' AS TEXT)),"
+      " (CAST(X'610062' AS TEXT)), (CAST(X'F4908080' AS TEXT)), (2.5), (X'616263')";
+  for (const char* encoding : {"UTF-8", "UTF-16le"}) {
+    SCOPED_TRACE(encoding);
+    const std::filesystem::path texts = dir / (std::string("texts-") + encoding + ".db");
+    std::vector<std::u16string> expected;
+    {
+      sqlite3* raw = nullptr;
+      ASSERT_EQ(sqlite3_open(texts.c_str(), &raw), SQLITE_OK);
+      std::unique_ptr<sqlite3, int (*)(sqlite3*)> db(raw, sqlite3_close);
+      const std::string sql = std::string("PRAGMA encoding = '") + encoding + "'; CREATE TABLE t(x); INSERT INTO t VALUES " +
+                              values + ";";
+      ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+      sqlite3_stmt* select = nullptr;
+      ASSERT_EQ(sqlite3_prepare_v2(raw, "SELECT x FROM t ORDER BY rowid;", -1, &select, nullptr), SQLITE_OK);
+      while (sqlite3_step(select) == SQLITE_ROW) {
+        const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(select, 0));
+        expected.emplace_back(text, static_cast<std::size_t>(sqlite3_column_bytes16(select, 0)) / 2);
+      }
+      sqlite3_finalize(select);
+    }
+    ASSERT_EQ(expected.size(), 14u);
+    Handle handle(Wide(texts).c_str());
+    Statement statement(handle, u"SELECT x FROM t ORDER BY rowid;");
+    std::size_t row = 0;
+    statement.ForEachRow([&](const std::u16string& text) {
+      ASSERT_LT(row, expected.size());
+      EXPECT_EQ(text, expected[row]) << "row " << row;
+      ++row;
+    });
+    EXPECT_EQ(row, expected.size());
   }
 }
 

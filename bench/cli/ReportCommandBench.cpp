@@ -1,0 +1,78 @@
+// zelvat-report end to end, as a script runs it, on 256 analyses of 400 peaks, each with a
+// chromatogram file of two channels of 180 000 samples (150 minutes at 20 Hz): the first 182
+// peaks carry the names of the GOST base, the others names the base does not know. The
+// command loads the analyses, recalculates, builds the document and writes the report
+// document and the messages (state.range(0) == 0), or these and the HTML through the
+// product's template (1).
+//
+// Baseline, measured in the same iterations: the floor (LabData.h), the same files read whole
+// into memory plus the loader's two SELECTs per analysis stepped through without converting a
+// column. Counters: baseline_ms per run, ratio = command time / baseline time on the wall
+// clock, cpu_ratio the same in processor time (steadier on a shared machine).
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+#include <stdexcept>
+
+#include "LabData.h"
+#include "cli/ReportCommand.h"
+#include "components/CComponentLibrary.h"
+
+namespace {
+
+std::filesystem::path SourceFile(const char* relative) { return std::filesystem::path(ZELVAT_SOURCE_DIR) / relative; }
+
+std::vector<std::u16string> GostNames() {
+  CComponentLibrary library;
+  if (!library.LoadBase(SourceFile("bases/GASOLINE-GOST.csv"))) throw std::runtime_error("no GOST base");
+  std::vector<std::u16string> names;
+  for (const Component& c : library.m_components) names.push_back(c.name);
+  return names;
+}
+
+const LabData& Data() {
+  static LabData data(GostNames());
+  return data;
+}
+
+Took RunCommand(const LabData& data, bool html) {
+  std::vector<std::string> arguments = {"zelvat-report", "--db", data.database.string(), "--ids", IdList(data),
+                                        "--base", SourceFile("bases/GASOLINE-GOST.csv").string(),
+                                        "--now", "2024-03-01T12:00:00",
+                                        "--xml", (data.dir / "report.xml").string(),
+                                        "--messages", (data.dir / "messages.txt").string()};
+  if (html) {
+    for (const char* a : {"--html", "--template"}) arguments.push_back(a);
+    arguments.insert(arguments.end() - 1, (data.dir / "report.html").string());
+    arguments.push_back(SourceFile("templates/zelvat/Template_zelvat.xsl").string());
+  }
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  std::ostringstream out, err;
+  const Stopwatch watch;
+  const int status = ReportCommandMain(static_cast<int>(argv.size()), argv.data(), out, err);
+  const Took took = watch.Stop();
+  if (status != 0) throw std::runtime_error("zelvat-report failed: " + err.str());
+  return took;
+}
+
+void BM_ReportCommand256(benchmark::State& state) {
+  const LabData& data = Data();  // made once, outside the timed region
+  const bool html = state.range(0) != 0;
+  Floor(data);  // warms the page cache for both
+  Took floor, command;
+  for (auto _ : state) {
+    floor += Floor(data);
+    const Took c = RunCommand(data, html);
+    command += c;
+    state.SetIterationTime(c.wall);
+  }
+  state.SetLabel(html ? "xml, messages and html; baseline: files read whole + the same SELECTs stepped"
+                      : "xml and messages; baseline: files read whole + the same SELECTs stepped");
+  SetRatioCounters(state, command, floor);
+}
+BENCHMARK(BM_ReportCommand256)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
+
+BENCHMARK_MAIN();
