@@ -1,0 +1,33 @@
+#pragma once
+// Imports AIA files into the host: each file becomes one analysis (chromatogram file, `assay`
+// row, `peak` rows) in one transaction, or nothing at all.
+#include <filesystem>
+#include <memory>
+
+#include "host/import/ImportOutcome.h"
+#include "host/import/ImportSettings.h"
+
+struct AiaFile;
+class HostDatabaseWriter;
+struct ChromatogramContent;
+struct HostAnalysis;
+
+class AiaImporter {
+ public:
+  explicit AiaImporter(ImportSettings settings);
+  AiaImporter(const AiaImporter&) = delete;
+  AiaImporter& operator=(const AiaImporter&) = delete;
+  ~AiaImporter();
+
+  // Never throws: a failure is the outcome's reason.
+  ImportOutcome Import(const std::filesystem::path& file);
+
+  const std::filesystem::path& Folder() const { return m_folder; }
+
+ private:
+  HostDatabaseWriter& Database();
+
+  ImportSettings m_settings;
+  std::filesystem::path m_folder;
+  std::unique_ptr<HostDatabaseWriter> m_database;
+};
