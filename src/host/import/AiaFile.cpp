@@ -13,6 +13,7 @@
 #include <limits>
 
 #include "host/import/AiaError.h"
+#include "host/import/NetCdfHeaderCheck.h"
 #include "platform/Text.h"
 
 namespace {
@@ -335,6 +336,7 @@ AiaFile Parse(std::string& bytes) {
   if (view.size() < 4 || view.substr(0, 3) != "CDF" || (view[3] != 1 && view[3] != 2 && view[3] != 5))
     throw AiaError(view.substr(0, 4) == "\x89HDF" ? "a netCDF-4 file, not an AIA (netCDF classic) file"
                                                   : "not a netCDF file");
+  if (std::string damage = NetCdfHeaderCheck(view); !damage.empty()) throw AiaError(damage);
   Reader reader(bytes);
   AiaFile aia;
   const std::u16string unit = reader.Attribute({"retention_unit", "retention_units"});
