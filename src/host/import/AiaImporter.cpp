@@ -220,6 +220,10 @@ AiaImporter::~AiaImporter() = default;
 
 HostDatabaseWriter& AiaImporter::Database() {
   if (!m_database) {
+    const std::filesystem::path parent = std::filesystem::absolute(m_settings.database).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parent, ec))
+      throw AiaError("database " + Utf8(m_settings.database) + ": the folder " + Utf8(parent) + " does not exist");
     try {
       auto database = std::make_unique<HostDatabaseWriter>(m_settings.database);
       sqlite3_busy_timeout(database->get(), kBusyMilliseconds);
