@@ -61,8 +61,10 @@ class ReservedFile {
   bool m_keep = false;
 };
 
-// The signal as the host keeps it, in 32-bit steps: value = offset + step × sample. The step is
-// the smallest power of ten that spans the signal's range; a gap repeats the sample before it.
+// The signal as the host keeps it, in 32-bit steps: value = offset + step × sample. A signal of
+// whole numbers keeps them (step 1; offset 0 when they fit 32 bits); any other signal gets the power of ten
+// that cuts its range into at least ten million steps, finer than a float's own resolution.
+// A gap repeats the sample before it.
 struct EncodedSignal {
   std::vector<std::uint32_t> samples;
   double offset = 0.0;
@@ -72,22 +74,27 @@ struct EncodedSignal {
 EncodedSignal Encode(const std::vector<double>& signal) {
   EncodedSignal out;
   double low = std::numeric_limits<double>::infinity(), high = -low;
+  bool whole = true;
   for (double v : signal)
     if (std::isfinite(v)) {
       low = std::min(low, v);
       high = std::max(high, v);
+      whole = whole && v == std::floor(v);
     }
   out.samples.assign(signal.size(), 0);
   if (!(low <= high)) return out;
-  constexpr double kCounts = 4.0e9;
-  const double range = high - low;
-  out.step = range > 0.0 ? std::pow(10.0, std::ceil(std::log10(range / kCounts))) : 1.0;
-  if (!(out.step > 0.0) || !std::isfinite(out.step)) out.step = 1.0;
-  out.offset = std::floor(low / out.step) * out.step;
   constexpr double kTop = std::numeric_limits<std::uint32_t>::max();
+  const double range = high - low;
+  if (!whole || range > kTop) {
+    out.step = range > 0.0 ? std::pow(10.0, std::floor(std::log10(range / 1.0e7))) : 1.0;
+    if (!(out.step > 0.0) || !std::isfinite(out.step)) out.step = 1.0;
+  }
+  // Whole numbers that fit are kept as they are.
+  out.offset = whole && low >= 0.0 && high <= kTop ? 0.0 : std::floor(low / out.step) * out.step;
   std::uint32_t last = 0;
   for (std::size_t i = 0; i < signal.size(); ++i) {
-    if (std::isfinite(signal[i])) last = static_cast<std::uint32_t>(std::clamp(std::round((signal[i] - out.offset) / out.step), 0.0, kTop));
+    if (std::isfinite(signal[i]))
+      last = static_cast<std::uint32_t>(std::clamp(std::round((signal[i] - out.offset) / out.step), 0.0, kTop));
     out.samples[i] = last;
   }
   return out;
