@@ -195,7 +195,8 @@ void HostWindow::ImportAiaFiles(const QStringList& files) {
   ImportSettings settings;
   settings.database = m_services.Database().toStdString();
   AiaImporter importer(settings);
-  std::vector<ImportOutcome> outcomes;
+  std::vector<std::filesystem::path> paths;
+  for (const QString& file : files) paths.emplace_back(file.toStdString());
   std::unique_ptr<QProgressDialog> progress;
   if (files.size() > 1) {
     progress = std::make_unique<QProgressDialog>(HostText("Импорт файлов AIA…", "Importing AIA files…"),
@@ -203,14 +204,13 @@ void HostWindow::ImportAiaFiles(const QStringList& files) {
     progress->setWindowModality(Qt::WindowModal);
     progress->setMinimumDuration(0);
   }
-  for (const QString& file : files) {
-    if (progress) {
-      progress->setLabelText(HostText("Импорт файлов AIA: %1", "Importing AIA files: %1").arg(QFileInfo(file).fileName()));
-      progress->setValue(static_cast<int>(outcomes.size()));
-      if (progress->wasCanceled()) break;
-    }
-    outcomes.push_back(importer.Import(file.toStdString()));
-  }
+  std::vector<ImportOutcome> outcomes = importer.ImportAll(paths, [&](std::size_t done) {
+    if (!progress) return true;
+    progress->setLabelText(HostText("Импорт файлов AIA: %1", "Importing AIA files: %1")
+                               .arg(QFileInfo(files[static_cast<qsizetype>(done)]).fileName()));
+    progress->setValue(static_cast<int>(done));
+    return !progress->wasCanceled();
+  });
   const int notTried = static_cast<int>(files.size() - static_cast<qsizetype>(outcomes.size()));
   progress.reset();
   ReloadAnalyses();

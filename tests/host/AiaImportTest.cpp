@@ -258,6 +258,34 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
   }
 }
 
+TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
+  AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON assay WHEN NEW.sample = 'refused'"
+      " BEGIN SELECT RAISE(ABORT, 'refused by the laboratory'); END");
+  AiaTestFile refused = Typical();
+  refused.Without("sample_name").Attribute("sample_name", "refused");
+  std::vector<fs::path> files = {Aia("a.cdf", Typical()), Aia("refused.cdf", refused), Aia("b.cdf", Typical())};
+  std::vector<std::size_t> asked;
+  std::vector<ImportOutcome> outcomes = AiaImporter(Settings()).ImportAll(files, [&](std::size_t done) {
+    asked.push_back(done);
+    return true;
+  });
+  EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1, 2}));
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].assayId, 2);
+  EXPECT_EQ(outcomes[1].reason.find("refused by the laboratory") != std::string::npos, true) << outcomes[1].reason;
+  EXPECT_EQ(outcomes[2].assayId, 3);
+  std::set<std::string> names;
+  for (const auto& [path, bytes] : Contents(dir / "lab" / "chromatograms")) names.insert(fs::path(path).filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"first.stg", "a.stg", "b.stg"}));
+
+  // Stopped after the first file: one outcome, one analysis more.
+  std::vector<ImportOutcome> stopped =
+      AiaImporter(Settings()).ImportAll(files, [](std::size_t done) { return done < 1; });
+  ASSERT_EQ(stopped.size(), 1u);
+  EXPECT_EQ(stopped[0].assayId, 4);
+}
+
 TEST_F(AiaImportTest, ReadOnlyDatabase) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
   ASSERT_TRUE(AiaImporter(Settings()).Import(Aia("a.cdf", Typical())).Imported());

@@ -293,6 +293,7 @@ ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
       throw AiaError("database " + Utf8(m_settings.database) + ": " + e.what());
     }
     target.Keep();
+    outcome.chromatogram = target.Path();
     if (!earlier.empty()) {
       std::string ids;
       for (std::int64_t id : earlier) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
@@ -306,4 +307,41 @@ ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
     outcome.notes.clear();
   }
   return outcome;
+}
+
+std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesystem::path>& files,
+                                                  const std::function<bool(std::size_t)>& next) {
+  std::vector<ImportOutcome> outcomes;
+  bool batch = false;
+  try {
+    Database().Execute("BEGIN IMMEDIATE");
+    batch = true;
+  } catch (const std::exception&) {
+    // Each file then meets the database's trouble on its own and says so.
+  }
+  for (const std::filesystem::path& file : files) {
+    if (next && !next(outcomes.size())) break;
+    outcomes.push_back(Import(file));
+  }
+  if (!batch) return outcomes;
+  std::string failure;
+  try {
+    m_database->Execute("COMMIT");
+    return outcomes;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  try {
+    m_database->Execute("ROLLBACK");
+  } catch (const std::exception&) {
+  }
+  for (ImportOutcome& o : outcomes) {
+    if (!o.Imported()) continue;
+    std::error_code ignored;
+    std::filesystem::remove(o.chromatogram, ignored);
+    o.assayId = 0;
+    o.notes.clear();
+    o.reason = "database " + Utf8(m_settings.database) + ": " + failure;
+  }
+  return outcomes;
 }

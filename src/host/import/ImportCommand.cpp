@@ -87,13 +87,13 @@ ImportCommand ParseImportCommand(const std::vector<std::string>& arguments) {
 int RunImportCommand(const ImportCommand& command, std::ostream& out, std::ostream& err) {
   AiaImporter importer(command.settings);
   int status = 0;
-  for (const std::filesystem::path& file : command.files) {
-    ImportOutcome outcome = importer.Import(file);
+  for (const ImportOutcome& outcome : importer.ImportAll(command.files)) {
+    const std::string file = outcome.file.string();
     if (outcome.Imported()) {
-      out << outcome.assayId << '\n' << std::flush;
-      for (const std::string& note : outcome.notes) err << file.string() << ": note: " << note << '\n';
+      out << outcome.assayId << '\n';
+      for (const std::string& note : outcome.notes) err << file << ": note: " << note << '\n';
     } else {
-      err << file.string() << ": " << outcome.reason << '\n';
+      err << file << ": " << outcome.reason << '\n';
       status = 1;
     }
   }

@@ -8,6 +8,7 @@
 struct ImportOutcome {
   std::filesystem::path file;
   std::int64_t assayId = 0;  // the new analysis; 0 = not imported
+  std::filesystem::path chromatogram;  // its chromatogram file
   std::string reason;        // why it was not imported, one line
   std::vector<std::string> notes;  // what the laboratory should know about an imported file
   std::size_t peaks = 0;

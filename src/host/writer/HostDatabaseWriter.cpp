@@ -35,21 +35,24 @@ void BindText(sqlite3_stmt* s, int i, const std::u16string& text, bool nullWhenE
 
 // Commits at the end of a scope that was left normally; rolls back otherwise. The write lock
 // is taken at the start, so the next free id cannot be taken by another writer meanwhile.
+// Inside a transaction the caller opened (a batch), it is a savepoint of that transaction.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : m_db(db) {
-    Check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "BEGIN");
+  explicit Transaction(sqlite3* db) : m_db(db), m_nested(sqlite3_get_autocommit(db) == 0) {
+    Check(db, sqlite3_exec(db, m_nested ? "SAVEPOINT analysis" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "BEGIN");
   }
   ~Transaction() {
-    if (m_db) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_db)
+      sqlite3_exec(m_db, m_nested ? "ROLLBACK TO analysis; RELEASE analysis" : "ROLLBACK", nullptr, nullptr, nullptr);
   }
   void Commit() {
-    Check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    Check(m_db, sqlite3_exec(m_db, m_nested ? "RELEASE analysis" : "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
     m_db = nullptr;
   }
 
  private:
   sqlite3* m_db;
+  bool m_nested;
 };
 
 constexpr const char* kSourceTable =

@@ -21,6 +21,8 @@ class HostDatabaseWriter {
   HostDatabaseWriter& operator=(const HostDatabaseWriter&) = delete;
   ~HostDatabaseWriter();
 
+  // Within a transaction opened by Execute("BEGIN IMMEDIATE") each of the calls below is a
+  // savepoint of it, and its chromatogram file stays whatever the transaction's end.
   // Writes the analysis's `assay` row and `peak` rows and its chromatogram file (unless
   // `writeFile` is false or `file` empty) in one transaction: on any failure the database
   // and the folder are left as they were (a file written for it is removed). Returns the id.
