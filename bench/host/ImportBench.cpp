@@ -2,9 +2,12 @@
 // into a fresh host database.
 // Baseline, measured in the same iterations: reading the same files' variables with the netCDF
 // library alone (open, the signal, the sampling interval and delay, close).
-// The counter "ratio" is import time / baseline time; "integration_share" is the part of the
-// import the integrator takes, measured on the same signals in the same iterations.
+// The counter "ratio" is import time / baseline time (wall clock, with the disk's
+// synchronisation); "ratio_cpu" the same in processor time, which a shared machine does not
+// disturb; "integration_share_cpu" the part of the import's processor time the integrator
+// takes, measured on the same signals in the same iterations.
 #include <benchmark/benchmark.h>
+#include <time.h>
 #include <netcdf.h>
 
 #include <chrono>
@@ -61,8 +64,16 @@ double Seconds(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-double ReadWithNetCdf(const std::vector<fs::path>& files) {
+// The process's processor time: on a machine whose cores are shared, the import's own work.
+double CpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+double ReadWithNetCdf(const std::vector<fs::path>& files, double& cpu) {
   auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
   for (const fs::path& file : files) {
     int id = -1, var = -1, dim = -1;
     std::size_t n = 0;
@@ -80,20 +91,21 @@ double ReadWithNetCdf(const std::vector<fs::path>& files) {
     benchmark::DoNotOptimize(signal.data());
     nc_close(id);
   }
+  cpu += CpuSeconds() - cpuStart;
   return Seconds(start);
 }
 
 double Integrate(const std::vector<AiaFile>& read) {
-  auto start = std::chrono::steady_clock::now();
+  const double cpuStart = CpuSeconds();
   for (const AiaFile& aia : read) benchmark::DoNotOptimize(IntegratePeaks(aia.signal, aia.interval, aia.delay, {}));
-  return Seconds(start);
+  return CpuSeconds() - cpuStart;
 }
 
 void BM_Import256(benchmark::State& state) {
   const Data& data = Files();
   std::vector<AiaFile> read;
   for (const fs::path& file : data.files) read.push_back(AiaFile::Read(file));
-  double import = 0.0, baseline = 0.0, integration = 0.0;
+  double import = 0.0, baseline = 0.0, integration = 0.0, importCpu = 0.0, baselineCpu = 0.0;
   std::size_t peaks = 0;
   for (auto _ : state) {
     TempDir lab;
@@ -101,22 +113,26 @@ void BM_Import256(benchmark::State& state) {
     settings.database = lab / "tarvel.db";
     AiaImporter importer(settings);
     auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds();
     for (const ImportOutcome& outcome : importer.ImportAll(data.files)) {
       if (!outcome.Imported()) std::abort();
       peaks += outcome.peaks;
     }
     const double t = Seconds(start);
+    importCpu += CpuSeconds() - cpuStart;
     import += t;
     state.SetIterationTime(t);
-    baseline += ReadWithNetCdf(data.files);
+    baseline += ReadWithNetCdf(data.files, baselineCpu);
     integration += Integrate(read);
   }
   const double n = static_cast<double>(state.iterations());
   state.SetLabel("baseline: the same files' variables read with the netCDF library");
   state.counters["baseline_ms"] = benchmark::Counter(baseline * 1000.0 / n);
-  state.counters["integration_ms"] = benchmark::Counter(integration * 1000.0 / n);
+  state.counters["integration_cpu_ms"] = benchmark::Counter(integration * 1000.0 / n);
   state.counters["ratio"] = benchmark::Counter(import / baseline);
-  state.counters["integration_share"] = benchmark::Counter(integration / import);
+  state.counters["ratio_cpu"] = benchmark::Counter(importCpu / baselineCpu);
+  state.counters["ratio_cpu_without_integration"] = benchmark::Counter((importCpu - integration) / baselineCpu);
+  state.counters["integration_share_cpu"] = benchmark::Counter(integration / importCpu);
   state.counters["peaks_per_file"] = benchmark::Counter(static_cast<double>(peaks) / n / kFiles);
 }
 BENCHMARK(BM_Import256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
