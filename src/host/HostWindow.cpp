@@ -11,19 +11,23 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolBar>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
+#include <memory>
 
+#include "host/AiaImportSummary.h"
 #include "host/AssayListPanel.h"
 #include "host/ChromatogramViewer.h"
 #include "host/HostLog.h"
 #include "host/HostServices.h"
 #include "host/HostText.h"
 #include "host/ModuleManager.h"
+#include "host/import/AiaImporter.h"
 #include "sdk/HostServiceTable.h"
 
 #ifndef TARVEL_VERSION
@@ -53,6 +57,7 @@ HostWindow::HostWindow(HostServices& services, const ModuleManager& modules, con
   QAction* open = file->addAction(HostText("&Открыть хроматограмму…", "&Open chromatogram…"), this,
                                   &HostWindow::ChooseChromatogramFile);
   open->setShortcut(QKeySequence::Open);
+  file->addAction(HostText("&Импорт AIA…", "&Import AIA…"), this, &HostWindow::ChooseAiaFiles);
   file->addSeparator();
   QAction* quit = file->addAction(HostText("В&ыход", "E&xit"), this, &QWidget::close);
   quit->setShortcut(QKeySequence::Quit);
@@ -176,6 +181,41 @@ void HostWindow::ChooseChromatogramFile() {
                                               HostText("Хроматограммы (*.stg);;Все файлы (*)",
                                                        "Chromatograms (*.stg);;All files (*)"));
   if (!file.isEmpty()) OpenChromatogram(file);
+}
+
+void HostWindow::ChooseAiaFiles() {
+  QFileDialog dialog(this, HostText("Импорт AIA", "AIA import"));
+  dialog.setFileMode(QFileDialog::ExistingFiles);
+  dialog.setNameFilters({HostText("Файлы AIA/ANDI (*.cdf *.CDF *.nc)", "AIA/ANDI files (*.cdf *.CDF *.nc)"),
+                         HostText("Все файлы (*)", "All files (*)")});
+  if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) ImportAiaFiles(dialog.selectedFiles());
+}
+
+void HostWindow::ImportAiaFiles(const QStringList& files) {
+  ImportSettings settings;
+  settings.database = m_services.Database().toStdString();
+  AiaImporter importer(settings);
+  std::vector<std::filesystem::path> paths;
+  for (const QString& file : files) paths.emplace_back(file.toStdString());
+  std::unique_ptr<QProgressDialog> progress;
+  if (files.size() > 1) {
+    progress = std::make_unique<QProgressDialog>(HostText("Импорт файлов AIA…", "Importing AIA files…"),
+                                                 HostText("Прервать", "Stop"), 0, static_cast<int>(files.size()), this);
+    progress->setWindowModality(Qt::WindowModal);
+    progress->setMinimumDuration(0);
+  }
+  std::vector<ImportOutcome> outcomes = importer.ImportAll(paths, [&](std::size_t done) {
+    if (!progress) return true;
+    progress->setLabelText(HostText("Импорт файлов AIA: %1", "Importing AIA files: %1")
+                               .arg(QFileInfo(files[static_cast<qsizetype>(done)]).fileName()));
+    progress->setValue(static_cast<int>(done));
+    return !progress->wasCanceled();
+  });
+  const int notTried = static_cast<int>(files.size() - static_cast<qsizetype>(outcomes.size()));
+  progress.reset();
+  ReloadAnalyses();
+  AiaImportSummary summary(outcomes, notTried, this);
+  summary.exec();
 }
 
 void HostWindow::ShowModules() {

@@ -28,6 +28,9 @@ class HostWindow : public QMainWindow {
   ChromatogramViewer* OpenChromatogram(const QString& file);
 
   void ReloadAnalyses();
+  // Файл → Импорт AIA…: imports the files into the host's database (a progress window for more
+  // than one), shows what became of each, and refreshes the list.
+  void ImportAiaFiles(const QStringList& files);
   AssayListPanel* Analyses() const { return m_analyses; }
   // How many "analyses changed" messages modules have posted (they need no answer).
   int AnalysesChangedMessages() const { return m_analysesChanged; }
@@ -39,6 +42,7 @@ class HostWindow : public QMainWindow {
  private:
   QMenu* FindMenu(const QList<QAction*>& actions, const QString& title) const;
   void ChooseChromatogramFile();
+  void ChooseAiaFiles();
   void ShowModules();
   void ShowAbout();
 

@@ -14,7 +14,8 @@ density and vapour pressure, checks the repeatability of parallel
 chromatograms (GOST R 52714-2018) and writes an HTML report through an XSL
 template.
 
-The command zelvat-report makes the same report from scripts.")
+The command zelvat-report makes the same report from scripts; tarvel-import
+brings in AIA/ANDI chromatography files of any chromatography data system.")
 set(CPACK_PACKAGE_CONTACT "Kerogen Labs LLC <support@kerogen-labs.example>")
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_GENERATOR "DEB")

@@ -33,4 +33,9 @@ struct HostAnalysis {
   double sampleRateHz = 20.0;
 
   std::vector<HostPeak> peaks;
+
+  // An analysis imported from a file: its checksum and path, kept in the table `aiasource`
+  // so that a second import of the same file is noticed. Empty = not imported.
+  std::string sourceChecksum;
+  std::u16string sourceFile;
 };

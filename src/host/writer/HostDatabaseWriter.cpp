@@ -1,6 +1,8 @@
 #include "host/writer/HostDatabaseWriter.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <system_error>
 #include <stdexcept>
 
 #include "host/writer/ChromatogramWriter.h"
@@ -31,23 +33,51 @@ void BindText(sqlite3_stmt* s, int i, const std::u16string& text, bool nullWhenE
     sqlite3_bind_text16(s, i, text.data(), static_cast<int>(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
 }
 
-// Commits at the end of a scope that was left normally; rolls back otherwise.
+// Commits at the end of a scope that was left normally; rolls back otherwise. The write lock
+// is taken at the start, so the next free id cannot be taken by another writer meanwhile.
+// Inside a transaction the caller opened (a batch), it is a savepoint of that transaction.
 class Transaction {
  public:
-  explicit Transaction(sqlite3* db) : m_db(db) { Check(db, sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), "BEGIN"); }
+  explicit Transaction(sqlite3* db) : m_db(db), m_nested(sqlite3_get_autocommit(db) == 0) {
+    Check(db, sqlite3_exec(db, m_nested ? "SAVEPOINT analysis" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "BEGIN");
+  }
   ~Transaction() {
-    if (m_db) sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_db)
+      sqlite3_exec(m_db, m_nested ? "ROLLBACK TO analysis; RELEASE analysis" : "ROLLBACK", nullptr, nullptr, nullptr);
   }
   void Commit() {
-    Check(m_db, sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
+    Check(m_db, sqlite3_exec(m_db, m_nested ? "RELEASE analysis" : "COMMIT", nullptr, nullptr, nullptr), "COMMIT");
     m_db = nullptr;
   }
 
  private:
   sqlite3* m_db;
+  bool m_nested;
 };
 
+constexpr const char* kSourceTable =
+    "CREATE TABLE IF NOT EXISTS aiasource(assayid INTEGER PRIMARY KEY REFERENCES assay(id), checksum TEXT NOT NULL,"
+    " file TEXT);"
+    "CREATE INDEX IF NOT EXISTS aiasource_checksum ON aiasource(checksum);";
+
 }  // namespace
+
+// The chromatogram files a transaction wrote; removed again unless it commits.
+class HostDatabaseWriter::WrittenFiles {
+ public:
+  WrittenFiles() = default;
+  WrittenFiles(const WrittenFiles&) = delete;
+  WrittenFiles& operator=(const WrittenFiles&) = delete;
+  ~WrittenFiles() {
+    std::error_code ignored;
+    for (const std::filesystem::path& file : m_files) std::filesystem::remove(file, ignored);
+  }
+  void Add(const std::filesystem::path& file) { m_files.push_back(file); }
+  void Keep() { m_files.clear(); }
+
+ private:
+  std::vector<std::filesystem::path> m_files;
+};
 
 HostDatabaseWriter::HostDatabaseWriter(const std::filesystem::path& file) {
   sqlite3* db = nullptr;
@@ -80,7 +110,8 @@ void HostDatabaseWriter::Execute(const std::string& sql) {
   }
 }
 
-std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a) {
+std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const ChromatogramContent* content,
+                                        WrittenFiles& written) {
   sqlite3* db = m_db.get();
   // The id is settled first: the row's uuid and the file's passport carry a GUID made from it.
   HostAnalysis named = a;
@@ -129,8 +160,6 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a) {
   sqlite3_bind_int(s, 11, a.deleted ? 1 : 0);
   Check(db, sqlite3_step(s), "insert assay");
 
-  if (a.writeFile && !a.file.empty()) ChromatogramWriter::Write(a.file, ChromatogramWriter::ContentOf(named));
-
   sqlite3_stmt* p = m_insertPeak.get();
   for (const HostPeak& peak : a.peaks) {
     sqlite3_reset(p);
@@ -146,21 +175,99 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a) {
     sqlite3_bind_double(p, 9, peak.back);
     Check(db, sqlite3_step(p), "insert peak");
   }
+
+  if (!a.sourceChecksum.empty()) {
+    Check(db, sqlite3_exec(db, kSourceTable, nullptr, nullptr, nullptr), "aiasource");
+    sqlite3_stmt* q = nullptr;
+    Check(db, sqlite3_prepare_v2(db, "INSERT INTO aiasource(assayid, checksum, file) VALUES(?,?,?)", -1, &q, nullptr),
+          "insert aiasource");
+    std::unique_ptr<sqlite3_stmt, Finalize> source(q);
+    sqlite3_bind_int64(q, 1, id);
+    sqlite3_bind_text(q, 2, a.sourceChecksum.data(), static_cast<int>(a.sourceChecksum.size()), SQLITE_TRANSIENT);
+    BindText(q, 3, a.sourceFile, true);
+    Check(db, sqlite3_step(q), "insert aiasource");
+  }
+
+  // The file goes last: every row is in place, only the commit can still fail.
+  if (a.writeFile && !a.file.empty()) {
+    if (content) {
+      ChromatogramContent own = *content;
+      own.passport.assayid = named.uuid;
+      ChromatogramWriter::Write(a.file, own);
+    } else {
+      ChromatogramWriter::Write(a.file, ChromatogramWriter::ContentOf(named));
+    }
+    written.Add(a.file);
+  }
   return id;
 }
 
 std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis) {
+  WrittenFiles written;
   Transaction transaction(m_db.get());
-  std::int64_t id = Insert(analysis);
+  std::int64_t id = Insert(analysis, nullptr, written);
   transaction.Commit();
+  written.Keep();
+  return id;
+}
+
+std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis, const ChromatogramContent& content) {
+  WrittenFiles written;
+  Transaction transaction(m_db.get());
+  std::int64_t id = Insert(analysis, &content, written);
+  transaction.Commit();
+  written.Keep();
   return id;
 }
 
 std::vector<std::int64_t> HostDatabaseWriter::AddAnalyses(const std::vector<HostAnalysis>& analyses) {
+  WrittenFiles written;
   Transaction transaction(m_db.get());
   std::vector<std::int64_t> ids;
   ids.reserve(analyses.size());
-  for (const HostAnalysis& a : analyses) ids.push_back(Insert(a));
+  for (const HostAnalysis& a : analyses) ids.push_back(Insert(a, nullptr, written));
   transaction.Commit();
+  written.Keep();
+  return ids;
+}
+
+void HostDatabaseWriter::CheckSchema() {
+  sqlite3* db = m_db.get();
+  const std::pair<const char*, std::vector<const char*>> tables[] = {
+      {"assay", {"id", "uuid", "date", "filename", "sample", "mixture", "iscalibration", "atmpressure", "airtemp",
+                 "ishidden", "isdeleted"}},
+      {"peak", {"id", "assayid", "nameid", "name", "area", "time", "height", "channel", "front", "back"}}};
+  for (const auto& [table, columns] : tables) {
+    sqlite3_stmt* q = nullptr;
+    Check(db, sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &q, nullptr), "schema");
+    std::unique_ptr<sqlite3_stmt, Finalize> info(q);
+    sqlite3_bind_text(q, 1, table, -1, SQLITE_STATIC);
+    std::vector<std::string> present;
+    int rc;
+    while ((rc = sqlite3_step(q)) == SQLITE_ROW)
+      present.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+    Check(db, rc, "schema");
+    if (present.empty()) throw std::runtime_error(std::string("not the host's analysis database: no table ") + table);
+    for (const char* column : columns)
+      if (std::find(present.begin(), present.end(), column) == present.end())
+        throw std::runtime_error(std::string("not the host's analysis database: table ") + table + " has no column " +
+                                 column);
+  }
+}
+
+std::vector<std::int64_t> HostDatabaseWriter::ImportedFrom(const std::string& checksum) {
+  sqlite3* db = m_db.get();
+  std::vector<std::int64_t> ids;
+  sqlite3_stmt* q = nullptr;
+  if (sqlite3_prepare_v2(db, "SELECT assayid FROM aiasource WHERE checksum = ? ORDER BY assayid", -1, &q, nullptr) !=
+      SQLITE_OK) {
+    sqlite3_finalize(q);
+    return ids;  // no import yet
+  }
+  std::unique_ptr<sqlite3_stmt, Finalize> query(q);
+  sqlite3_bind_text(q, 1, checksum.data(), static_cast<int>(checksum.size()), SQLITE_TRANSIENT);
+  int rc;
+  while ((rc = sqlite3_step(q)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(q, 0));
+  Check(db, rc, "aiasource");
   return ids;
 }

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/writer/ChromatogramContent.h"
 #include "host/writer/HostAnalysis.h"
 
 class HostDatabaseWriter {
@@ -20,11 +21,23 @@ class HostDatabaseWriter {
   HostDatabaseWriter& operator=(const HostDatabaseWriter&) = delete;
   ~HostDatabaseWriter();
 
-  // Writes the analysis's chromatogram file (unless `writeFile` is false or `file` empty),
-  // then its `assay` row and `peak` rows in one transaction. Returns the analysis id.
+  // Within a transaction opened by Execute("BEGIN IMMEDIATE") each of the calls below is a
+  // savepoint of it, and its chromatogram file stays whatever the transaction's end.
+  // Writes the analysis's `assay` row and `peak` rows and its chromatogram file (unless
+  // `writeFile` is false or `file` empty) in one transaction: on any failure the database
+  // and the folder are left as they were (a file written for it is removed). Returns the id.
   std::int64_t AddAnalysis(const HostAnalysis& analysis);
+  // The same with the chromatogram file's content given (its passport's `assayid` is set to
+  // the analysis's uuid).
+  std::int64_t AddAnalysis(const HostAnalysis& analysis, const ChromatogramContent& content);
   // The same for many, in one transaction.
   std::vector<std::int64_t> AddAnalyses(const std::vector<HostAnalysis>& analyses);
+
+  // Throws std::runtime_error naming what is missing when the database lacks a table or
+  // column of the host's schema.
+  void CheckSchema();
+  // The analyses imported from a file with this checksum, oldest first.
+  std::vector<std::int64_t> ImportedFrom(const std::string& checksum);
 
   // Runs SQL as it stands (for tests that damage or alter a database).
   void Execute(const std::string& sql);
@@ -32,7 +45,8 @@ class HostDatabaseWriter {
   sqlite3* get() const { return m_db.get(); }
 
  private:
-  std::int64_t Insert(const HostAnalysis& analysis);
+  class WrittenFiles;
+  std::int64_t Insert(const HostAnalysis& analysis, const ChromatogramContent* content, WrittenFiles& written);
 
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close(db); }

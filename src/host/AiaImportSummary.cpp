@@ -1,0 +1,75 @@
+#include "host/AiaImportSummary.h"
+
+#include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "host/HostText.h"
+
+namespace {
+
+QString FileText(const ImportOutcome& outcome) { return QString::fromStdString(outcome.file.filename().string()); }
+
+QString Joined(const std::vector<std::string>& lines) {
+  QStringList out;
+  for (const std::string& line : lines) out << QString::fromStdString(line);
+  return out.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+AiaImportSummary::AiaImportSummary(const std::vector<ImportOutcome>& outcomes, int notTried, QWidget* parent)
+    : QDialog(parent), m_table(new QTableWidget(static_cast<int>(outcomes.size()), 3, this)) {
+  setWindowTitle(HostText("Импорт AIA", "AIA import"));
+  for (const ImportOutcome& o : outcomes) m_imported += o.Imported() ? 1 : 0;
+  const int failed = static_cast<int>(outcomes.size()) - m_imported;
+  QString heading = HostText("Импортировано файлов: %1 из %2.", "Files imported: %1 of %2.")
+                        .arg(m_imported)
+                        .arg(static_cast<int>(outcomes.size()) + notTried);
+  if (failed > 0) heading += QLatin1Char(' ') + HostText("Не импортировано: %1.", "Not imported: %1.").arg(failed);
+  if (notTried > 0)
+    heading += QLatin1Char(' ') + HostText("Импорт прерван, не обработано: %1.", "Import stopped, not tried: %1.").arg(notTried);
+  auto* label = new QLabel(heading, this);
+  label->setWordWrap(true);
+
+  m_table->setHorizontalHeaderLabels({HostText("Файл", "File"), HostText("Результат", "Result"),
+                                      HostText("Примечание", "Note")});
+  m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_table->verticalHeader()->hide();
+  m_table->setWordWrap(false);
+  int row = 0;
+  for (const ImportOutcome& o : outcomes) {
+    auto* file = new QTableWidgetItem(FileText(o));
+    file->setToolTip(QString::fromStdString(o.file.string()));
+    QString result = o.Imported()
+                         ? HostText("анализ № %1, пиков: %2%3", "analysis %1, peaks: %2%3")
+                               .arg(o.assayId)
+                               .arg(static_cast<qulonglong>(o.peaks))
+                               .arg(o.integrated ? HostText(" (интегратор)", " (integrator)") : QString())
+                         : HostText("не импортирован: %1", "not imported: %1").arg(QString::fromStdString(o.reason));
+    auto* outcome = new QTableWidgetItem(result);
+    outcome->setToolTip(result);
+    if (!o.Imported()) outcome->setForeground(QColor(0xB0, 0x20, 0x20));
+    auto* note = new QTableWidgetItem(Joined(o.notes));
+    note->setToolTip(note->text());
+    m_table->setItem(row, 0, file);
+    m_table->setItem(row, 1, outcome);
+    m_table->setItem(row, 2, note);
+    ++row;
+  }
+  m_table->resizeColumnsToContents();
+  m_table->horizontalHeader()->setStretchLastSection(true);
+
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+  buttons->button(QDialogButtonBox::Close)->setText(HostText("Закрыть", "Close"));
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(label);
+  layout->addWidget(m_table, 1);
+  layout->addWidget(buttons);
+  resize(900, 360);
+}

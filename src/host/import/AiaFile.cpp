@@ -1,0 +1,375 @@
+#include "host/import/AiaFile.h"
+
+#include <netcdf.h>
+#include <netcdf_mem.h>
+#include <unicode/ustring.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "host/import/AiaError.h"
+#include "host/import/NetCdfHeaderCheck.h"
+#include "platform/Text.h"
+
+namespace {
+
+// Sampling intervals outside these bounds are no chromatograph's.
+constexpr double kShortestInterval = 1e-5;   // seconds
+constexpr double kLongestInterval = 60.0;    // seconds
+constexpr double kLongestRun = 7 * 86400.0;  // seconds, from injection to the last sample
+constexpr double kMissing = -9999.0;         // the format's "no value"
+
+std::string Text(int status) { return nc_strerror(status); }
+
+// One open netCDF dataset; closed on every path.
+class NcDataset {
+ public:
+  explicit NcDataset(std::string& bytes) {
+    int status = nc_open_mem("aia", NC_NOWRITE, bytes.size(), bytes.data(), &m_id);
+    if (status != NC_NOERR) {
+      m_id = -1;
+      throw AiaError("not a readable netCDF file (" + Text(status) + ")");
+    }
+  }
+  NcDataset(const NcDataset&) = delete;
+  NcDataset& operator=(const NcDataset&) = delete;
+  ~NcDataset() {
+    if (m_id >= 0) nc_close(m_id);
+  }
+  int id() const { return m_id; }
+
+ private:
+  int m_id = -1;
+};
+
+struct VariableShape {
+  nc_type type = NC_NAT;
+  std::vector<std::size_t> lengths;  // per dimension
+  std::size_t Count() const {
+    std::size_t n = 1;
+    for (std::size_t l : lengths) n = l == 0 ? 0 : (n > std::numeric_limits<std::size_t>::max() / l ? 0 : n * l);
+    return n;
+  }
+};
+
+std::size_t TypeSize(nc_type type) {
+  switch (type) {
+    case NC_BYTE: case NC_CHAR: case NC_UBYTE: return 1;
+    case NC_SHORT: case NC_USHORT: return 2;
+    case NC_INT: case NC_UINT: case NC_FLOAT: return 4;
+    case NC_DOUBLE: case NC_INT64: case NC_UINT64: return 8;
+    default: return 0;
+  }
+}
+
+class Reader {
+ public:
+  explicit Reader(std::string& bytes) : m_fileSize(bytes.size()), m_data(bytes) {}
+
+  // The shape of `name`, or nothing when the file has no such variable.
+  std::optional<VariableShape> Shape(const char* name, int& varid) const {
+    if (nc_inq_varid(m_data.id(), name, &varid) != NC_NOERR) return std::nullopt;
+    VariableShape shape;
+    int dims = 0;
+    int status = nc_inq_var(m_data.id(), varid, nullptr, &shape.type, &dims, nullptr, nullptr);
+    if (status != NC_NOERR) throw AiaError(std::string(name) + ": " + Text(status));
+    if (dims < 0 || dims > NC_MAX_VAR_DIMS) throw AiaError(std::string(name) + ": impossible dimensions");
+    std::vector<int> ids(static_cast<std::size_t>(dims));
+    status = nc_inq_vardimid(m_data.id(), varid, ids.data());
+    if (status != NC_NOERR) throw AiaError(std::string(name) + ": " + Text(status));
+    for (int dim : ids) {
+      std::size_t length = 0;
+      status = nc_inq_dimlen(m_data.id(), dim, &length);
+      if (status != NC_NOERR) throw AiaError(std::string(name) + ": " + Text(status));
+      shape.lengths.push_back(length);
+    }
+    // The dimensions are only the header's claim: the data must fit in the file before any
+    // memory is reserved for it.
+    const std::size_t count = shape.Count();
+    const std::size_t size = TypeSize(shape.type);
+    bool overflow = false;
+    for (std::size_t l : shape.lengths) overflow = overflow || (l != 0 && count == 0);
+    if (size == 0) throw AiaError(std::string(name) + ": a type the format does not use");
+    if (overflow || count > m_fileSize / size)
+      throw AiaError(std::string(name) + ": the dimensions claim more data than the file holds");
+    return shape;
+  }
+
+  // A numeric variable as doubles, absent values NaN. Nothing when the file has no such
+  // variable. A NaN or infinity the file holds is refused when `finiteOnly`, else absent.
+  std::optional<std::vector<double>> Numbers(const char* name, bool finiteOnly) const {
+    int varid = -1;
+    std::optional<VariableShape> shape = Shape(name, varid);
+    if (!shape) return std::nullopt;
+    if (shape->type == NC_CHAR) throw AiaError(std::string(name) + ": text where numbers belong");
+    if (shape->lengths.size() > 1) throw AiaError(std::string(name) + ": more than one dimension");
+    std::vector<double> values(shape->Count());
+    if (!values.empty()) {
+      int status = nc_get_var_double(m_data.id(), varid, values.data());
+      if (status != NC_NOERR && status != NC_ERANGE) throw AiaError(std::string(name) + ": " + Text(status));
+    }
+    const double fill = FillValue(varid, shape->type);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      double& v = values[i];
+      if (v == kMissing || v == fill || (std::isnan(v) && std::isnan(fill))) {
+        v = std::numeric_limits<double>::quiet_NaN();
+      } else if (!std::isfinite(v)) {
+        if (finiteOnly) throw AiaError(std::string(name) + "[" + std::to_string(i) + "] is not a finite number");
+        v = std::numeric_limits<double>::quiet_NaN();
+      }
+    }
+    return values;
+  }
+
+  // One number (a scalar variable, or the first of a one-element one); NaN when absent.
+  double Scalar(const char* name) const {
+    std::optional<std::vector<double>> values = Numbers(name, true);
+    if (!values || values->empty()) return std::numeric_limits<double>::quiet_NaN();
+    if (values->size() != 1) throw AiaError(std::string(name) + ": one value expected, the file has " +
+                                            std::to_string(values->size()));
+    return values->front();
+  }
+
+  // A char variable of rows (its last dimension is the string length). Nothing when absent.
+  std::optional<std::vector<std::u16string>> Strings(const char* name) const {
+    int varid = -1;
+    std::optional<VariableShape> shape = Shape(name, varid);
+    if (!shape) return std::nullopt;
+    if (shape->type != NC_CHAR || shape->lengths.size() != 2)
+      throw AiaError(std::string(name) + ": not a table of strings");
+    const std::size_t rows = shape->lengths[0], width = shape->lengths[1];
+    std::string bytes(shape->Count(), '\0');
+    if (!bytes.empty()) {
+      int status = nc_get_var_text(m_data.id(), varid, bytes.data());
+      if (status != NC_NOERR) throw AiaError(std::string(name) + ": " + Text(status));
+    }
+    std::vector<std::u16string> out;
+    out.reserve(rows);
+    for (std::size_t r = 0; r < rows; ++r) out.push_back(Clean(std::string_view(bytes).substr(r * width, width)));
+    return out;
+  }
+
+  // A global text attribute; the first of `names` the file has. Numbers are given as text.
+  std::u16string Attribute(std::initializer_list<const char*> names) const {
+    for (const char* name : names) {
+      nc_type type = NC_NAT;
+      std::size_t length = 0;
+      if (nc_inq_att(m_data.id(), NC_GLOBAL, name, &type, &length) != NC_NOERR) continue;
+      if (length > m_fileSize) throw AiaError(std::string(name) + ": longer than the file");
+      if (type == NC_CHAR) {
+        std::string bytes(length, '\0');
+        if (length && nc_get_att_text(m_data.id(), NC_GLOBAL, name, bytes.data()) != NC_NOERR) continue;
+        return Clean(bytes);
+      }
+      if (TypeSize(type) == 0 || length != 1) continue;
+      double value = 0.0;
+      if (nc_get_att_double(m_data.id(), NC_GLOBAL, name, &value) != NC_NOERR || !std::isfinite(value)) continue;
+      char buffer[32];
+      std::snprintf(buffer, sizeof buffer, "%.15g", value);
+      return platform::FromUtf8(buffer);
+    }
+    return {};
+  }
+
+ private:
+  // The variable's own `_FillValue`, else netCDF's default for its type.
+  double FillValue(int varid, nc_type type) const {
+    double fill = 0.0;
+    nc_type attType = NC_NAT;
+    std::size_t length = 0;
+    if (nc_inq_att(m_data.id(), varid, "_FillValue", &attType, &length) == NC_NOERR && length == 1 &&
+        attType != NC_CHAR && nc_get_att_double(m_data.id(), varid, "_FillValue", &fill) == NC_NOERR)
+      return fill;
+    switch (type) {
+      case NC_FLOAT: return static_cast<double>(NC_FILL_FLOAT);
+      case NC_DOUBLE: return NC_FILL_DOUBLE;
+      case NC_INT: return NC_FILL_INT;
+      case NC_SHORT: return NC_FILL_SHORT;
+      case NC_BYTE: return NC_FILL_BYTE;
+      default: return std::numeric_limits<double>::quiet_NaN();
+    }
+  }
+
+  // Counted bytes up to the first NUL, without surrounding blanks, decoded.
+  static std::u16string Clean(std::string_view bytes) {
+    bytes = bytes.substr(0, bytes.find('\0'));
+    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!bytes.empty() && blank(bytes.back())) bytes.remove_suffix(1);
+    while (!bytes.empty() && blank(bytes.front())) bytes.remove_prefix(1);
+    return AiaFile::Decode(bytes);
+  }
+
+  std::size_t m_fileSize;
+  NcDataset m_data;
+};
+
+bool IsMinutes(const std::u16string& unit) {
+  if (unit.empty()) return false;
+  const std::u16string folded = platform::FoldCase(unit);
+  if (folded.find(u"min") != std::u16string::npos) return true;
+  if (folded.find(u"sec") != std::u16string::npos) return false;
+  throw AiaError("retention unit \"" + platform::ToUtf8(unit) + "\" is neither seconds nor minutes");
+}
+
+void ReadSignal(const Reader& reader, double toSeconds, AiaFile& aia) {
+  std::optional<std::vector<double>> signal = reader.Numbers("ordinate_values", false);
+  if (!signal) return;
+  aia.signal = std::move(*signal);
+  if (aia.signal.empty()) return;
+  const double interval = reader.Scalar("actual_sampling_interval") * toSeconds;
+  if (std::isnan(interval)) throw AiaError("the signal has no actual_sampling_interval");
+  if (!(interval > 0.0) || !std::isfinite(interval))
+    throw AiaError("actual_sampling_interval is not a positive number");
+  if (interval < kShortestInterval || interval > kLongestInterval)
+    throw AiaError("actual_sampling_interval of " + std::to_string(interval) + " s is absurd");
+  double delay = reader.Scalar("actual_delay_time") * toSeconds;
+  if (std::isnan(delay)) delay = 0.0;
+  if (!std::isfinite(delay) || std::abs(delay) > kLongestRun) throw AiaError("actual_delay_time is absurd");
+  if (delay + interval * static_cast<double>(aia.signal.size()) > kLongestRun)
+    throw AiaError("the signal runs for more than a week");
+  aia.interval = interval;
+  aia.delay = delay;
+}
+
+void ReadPeaks(const Reader& reader, double toSeconds, AiaFile& aia) {
+  const char* const names[] = {"peak_retention_time", "peak_area", "peak_height", "peak_start_time", "peak_end_time"};
+  std::optional<std::vector<double>> columns[5];
+  std::optional<std::size_t> count;
+  std::string first;
+  auto agree = [&](const char* name, std::size_t n) {
+    if (!count) {
+      count = n;
+      first = name;
+    } else if (*count != n) {
+      throw AiaError("peak variables disagree in length: " + first + " has " + std::to_string(*count) + ", " + name +
+                     " has " + std::to_string(n));
+    }
+  };
+  for (int c = 0; c < 5; ++c) {
+    columns[c] = reader.Numbers(names[c], true);
+    if (columns[c]) agree(names[c], columns[c]->size());
+  }
+  std::optional<std::vector<std::u16string>> peakNames = reader.Strings("peak_name");
+  if (peakNames) agree("peak_name", peakNames->size());
+  if (!columns[0] || !columns[1]) return;  // no table the calculation could use
+  aia.hasPeakTable = true;
+  for (std::size_t i = 0; i < *count; ++i) {
+    auto at = [&](int c) { return columns[c] ? (*columns[c])[i] : std::numeric_limits<double>::quiet_NaN(); };
+    AiaPeak peak;
+    peak.time = at(0) * toSeconds;
+    peak.area = at(1);
+    peak.height = at(2);
+    peak.start = at(3) * toSeconds;
+    peak.end = at(4) * toSeconds;
+    if (peakNames) peak.name = (*peakNames)[i];
+    if (std::isnan(peak.time) || std::isnan(peak.area)) {
+      ++aia.skippedPeaks;
+      continue;
+    }
+    aia.peaks.push_back(std::move(peak));
+  }
+}
+
+}  // namespace
+
+std::u16string AiaFile::Decode(std::string_view bytes) {
+  if (bytes.empty()) return {};
+  UErrorCode status = U_ZERO_ERROR;
+  int32_t length = 0;
+  u_strFromUTF8(nullptr, 0, &length, bytes.data(), static_cast<int32_t>(bytes.size()), &status);
+  if (status == U_INVALID_CHAR_FOUND || status == U_ILLEGAL_CHAR_FOUND) return platform::FromCp1251(bytes);
+  return platform::FromUtf8(bytes);
+}
+
+std::optional<std::int64_t> AiaFile::TimeOf(std::u16string_view stamp) {
+  auto digits = [&](std::size_t at, std::size_t n, int& out) {
+    if (at + n > stamp.size()) return false;
+    out = 0;
+    for (std::size_t i = at; i < at + n; ++i) {
+      if (stamp[i] < u'0' || stamp[i] > u'9') return false;
+      out = out * 10 + (stamp[i] - u'0');
+    }
+    return true;
+  };
+  int year, month, day, hour, minute, second;
+  if (!digits(0, 4, year) || !digits(4, 2, month) || !digits(6, 2, day) || !digits(8, 2, hour) ||
+      !digits(10, 2, minute) || !digits(12, 2, second))
+    return std::nullopt;
+  if (year < 1970 || month < 1 || month > 12 || day < 1 || day > 31 || hour > 23 || minute > 59 || second > 60)
+    return std::nullopt;
+  std::size_t at = 14;
+  while (at < stamp.size() && stamp[at] >= u'0' && stamp[at] <= u'9') ++at;  // fractions of a second
+  std::tm tm{};
+  tm.tm_year = year - 1900;
+  tm.tm_mon = month - 1;
+  tm.tm_mday = day;
+  tm.tm_hour = hour;
+  tm.tm_min = minute;
+  tm.tm_sec = second;
+  if (at < stamp.size() && (stamp[at] == u'+' || stamp[at] == u'-')) {
+    int hh, mm;
+    if (!digits(at + 1, 2, hh) || !digits(at + 3, 2, mm) || hh > 14 || mm > 59) return std::nullopt;
+    const std::int64_t offset = (hh * 60 + mm) * 60 * (stamp[at] == u'-' ? -1 : 1);
+    std::tm utc = tm;
+    const std::int64_t moment = timegm(&utc);
+    if (utc.tm_mday != day) return std::nullopt;  // 31 April
+    return moment - offset;
+  }
+  std::tm local = tm;
+  local.tm_isdst = -1;
+  const std::time_t moment = std::mktime(&local);
+  if (moment == static_cast<std::time_t>(-1) || local.tm_mday != day) return std::nullopt;
+  return static_cast<std::int64_t>(moment);
+}
+
+namespace {
+
+AiaFile Parse(std::string& bytes) {
+  const std::string_view view(bytes);
+  // AIA files are netCDF classic (format 1, 2 or the 64-bit data format 5); netCDF-4 files
+  // are HDF5 underneath, which the format does not use.
+  if (view.size() < 4 || view.substr(0, 3) != "CDF" || (view[3] != 1 && view[3] != 2 && view[3] != 5))
+    throw AiaError(view.substr(0, 4) == "\x89HDF" ? "a netCDF-4 file, not an AIA (netCDF classic) file"
+                                                  : "not a netCDF file");
+  if (std::string damage = NetCdfHeaderCheck(view); !damage.empty()) throw AiaError(damage);
+  Reader reader(bytes);
+  AiaFile aia;
+  const std::u16string unit = reader.Attribute({"retention_unit", "retention_units"});
+  aia.minutes = IsMinutes(unit);
+  const double toSeconds = aia.minutes ? 60.0 : 1.0;
+  ReadSignal(reader, toSeconds, aia);
+  ReadPeaks(reader, toSeconds, aia);
+  aia.sampleName = reader.Attribute({"sample_name"});
+  aia.sampleId = reader.Attribute({"sample_id"});
+  aia.operatorName = reader.Attribute({"operator_name"});
+  aia.injectionStamp = reader.Attribute({"injection_date_time_stamp"});
+  aia.datasetOrigin = reader.Attribute({"dataset_origin"});
+  aia.detectorName = reader.Attribute({"detector_name"});
+  aia.detectorUnit = reader.Attribute({"detector_unit", "detector_units"});
+  aia.experimentTitle = reader.Attribute({"experiment_title"});
+  aia.companyMethodName = reader.Attribute({"company_method_name"});
+  aia.injectionTime = AiaFile::TimeOf(aia.injectionStamp);
+  if (aia.signal.empty() && !aia.hasPeakTable) {
+    int varid = -1;
+    if (reader.Shape("ordinate_values", varid)) throw AiaError("ordinate_values has no samples and there is no peak table");
+    throw AiaError("no ordinate_values and no peak table: not an AIA chromatogram");
+  }
+  return aia;
+}
+
+}  // namespace
+
+AiaFile AiaFile::FromBytes(std::string bytes) { return Parse(bytes); }
+
+AiaFile AiaFile::Read(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AiaError(std::strerror(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw AiaError(std::strerror(errno));
+  return Parse(bytes);
+}

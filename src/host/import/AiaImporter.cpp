@@ -1,0 +1,347 @@
+#include "host/import/AiaImporter.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sqlite3.h>
+#include <unistd.h>
+
+#include <QCryptographicHash>
+#include <QUuid>
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <limits>
+
+#include "host/import/AiaError.h"
+#include "host/import/AiaFile.h"
+#include "host/writer/ChromatogramContent.h"
+#include "host/writer/HostDatabaseWriter.h"
+#include "platform/Text.h"
+
+namespace {
+
+constexpr int kBusyMilliseconds = 2000;  // another program's short write is waited for
+
+std::string Utf8(const std::filesystem::path& path) { return path.string(); }
+
+// A chromatogram file name of our own in `folder`, made from `stem`: created empty, so that
+// no other import takes it; removed again unless kept.
+class ReservedFile {
+ public:
+  ReservedFile(const std::filesystem::path& folder, const std::string& stem) {
+    for (int n = 1; n < 100000; ++n) {
+      std::filesystem::path candidate = folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".stg");
+      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd >= 0) {
+        ::close(fd);
+        m_path = candidate;
+        return;
+      }
+      if (errno != EEXIST)
+        throw AiaError("cannot write in the chromatogram folder " + Utf8(folder) + ": " + std::strerror(errno));
+    }
+    throw AiaError("no free file name for " + stem + " in " + Utf8(folder));
+  }
+  ReservedFile(const ReservedFile&) = delete;
+  ReservedFile& operator=(const ReservedFile&) = delete;
+  ~ReservedFile() {
+    if (!m_keep) {
+      std::error_code ignored;
+      std::filesystem::remove(m_path, ignored);
+    }
+  }
+  const std::filesystem::path& Path() const { return m_path; }
+  void Keep() { m_keep = true; }
+
+ private:
+  std::filesystem::path m_path;
+  bool m_keep = false;
+};
+
+// The signal as the host keeps it, in 32-bit steps: value = offset + step × sample. A signal of
+// whole numbers keeps them (step 1; offset 0 when they fit 32 bits); any other signal gets the power of ten
+// that cuts its range into at least ten million steps, finer than a float's own resolution.
+// A gap repeats the sample before it.
+struct EncodedSignal {
+  std::vector<std::uint32_t> samples;
+  double offset = 0.0;
+  double step = 1.0;
+};
+
+EncodedSignal Encode(const std::vector<double>& signal) {
+  EncodedSignal out;
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  bool whole = true;
+  for (double v : signal)
+    if (std::isfinite(v)) {
+      low = std::min(low, v);
+      high = std::max(high, v);
+      whole = whole && v == std::floor(v);
+    }
+  out.samples.assign(signal.size(), 0);
+  if (!(low <= high)) return out;
+  constexpr double kTop = std::numeric_limits<std::uint32_t>::max();
+  const double range = high - low;
+  if (!whole || range > kTop) {
+    out.step = range > 0.0 ? std::pow(10.0, std::floor(std::log10(range / 1.0e7))) : 1.0;
+    if (!(out.step > 0.0) || !std::isfinite(out.step)) out.step = 1.0;
+  }
+  // Whole numbers that fit are kept as they are.
+  out.offset = whole && low >= 0.0 && high <= kTop ? 0.0 : std::floor(low / out.step) * out.step;
+  std::uint32_t last = 0;
+  for (std::size_t i = 0; i < signal.size(); ++i) {
+    if (std::isfinite(signal[i]))
+      last = static_cast<std::uint32_t>(std::clamp(std::round((signal[i] - out.offset) / out.step), 0.0, kTop));
+    out.samples[i] = last;
+  }
+  return out;
+}
+
+std::u16string Number(double value) {
+  char buffer[40];
+  std::snprintf(buffer, sizeof buffer, "%.12g", value);
+  return platform::FromUtf8(buffer);
+}
+
+std::vector<HostPeak> PeaksOf(const AiaFile& aia, const ImportSettings& settings, ImportOutcome& outcome) {
+  std::vector<HostPeak> peaks;
+  if (settings.integrate || !aia.hasPeakTable) {
+    if (aia.signal.empty())
+      throw AiaError(settings.integrate ? "nothing to integrate: the file has no signal" : "no peak table and no signal");
+    for (const IntegratedPeak& p : IntegratePeaks(aia.signal, aia.interval, aia.delay, settings.integrator)) {
+      HostPeak peak;
+      peak.time = p.retentionTime;
+      peak.area = p.area;
+      peak.height = p.height;
+      peak.front = p.start;
+      peak.back = p.end;
+      if (std::isfinite(peak.time) && std::isfinite(peak.area)) peaks.push_back(peak);
+    }
+    outcome.integrated = true;
+  } else {
+    auto orZero = [](double v) { return std::isfinite(v) ? v : 0.0; };
+    for (const AiaPeak& p : aia.peaks) {
+      HostPeak peak;
+      peak.name = p.name;
+      peak.time = p.time / 60.0;
+      peak.area = p.area;
+      peak.height = orZero(p.height);
+      peak.front = orZero(p.start / 60.0);
+      peak.back = orZero(p.end / 60.0);
+      peaks.push_back(peak);
+    }
+    if (aia.skippedPeaks)
+      outcome.notes.push_back(std::to_string(aia.skippedPeaks) +
+                              " peak rows without a retention time or area were left out");
+  }
+  std::stable_sort(peaks.begin(), peaks.end(), [](const HostPeak& a, const HostPeak& b) { return a.time < b.time; });
+  for (HostPeak& p : peaks) p.channel = 1;
+  return peaks;
+}
+
+ChromatogramContent ContentOf(const AiaFile& aia, const HostAnalysis& analysis, const std::filesystem::path& source,
+                              bool integrated) {
+  ChromatogramContent content;
+  Passport& p = content.passport;
+  p.andate = analysis.date;
+  p.date = analysis.date;
+  p.sample = analysis.sample;
+  p.method = aia.companyMethodName;
+  p.graduation = analysis.calibration;
+  double runSeconds = aia.delay + aia.interval * static_cast<double>(aia.signal.size());
+  for (const HostPeak& peak : analysis.peaks) runSeconds = std::max(runSeconds, std::max(peak.back, peak.time) * 60.0);
+  p.duration = runSeconds / 60.0;
+  auto entry = [&](const char16_t* name, const char* russian, const std::u16string& value) {
+    if (!value.empty()) p.entries.push_back({name, platform::FromUtf8(russian), value});
+  };
+  entry(u"operator", "Оператор", aia.operatorName);
+  entry(u"place", "Место", aia.datasetOrigin);
+  entry(u"sample_id", "Шифр пробы", aia.sampleId);
+  entry(u"experiment_title", "Эксперимент", aia.experimentTitle);
+  entry(u"detector_name", "Детектор", aia.detectorName);
+  entry(u"injection_date_time_stamp", "Время ввода пробы (AIA)", aia.injectionStamp);
+  entry(u"source", "Файл AIA", platform::FromUtf8(source.string()));
+  entry(u"peaks", "Пики", platform::FromUtf8(integrated ? "найдены интегратором" : "из таблицы пиков файла"));
+
+  Channel channel;
+  channel.number = 1;
+  channel.value1 = aia.delay / 60.0;                           // minutes of the first sample
+  channel.value2 = aia.interval > 0.0 ? 1.0 / aia.interval : 0.0;  // samples per second
+  EncodedSignal signal = Encode(aia.signal);
+  channel.samples = std::move(signal.samples);
+  if (!aia.signal.empty()) {
+    entry(u"detector_unit", "Единица сигнала", aia.detectorUnit);
+    entry(u"signal_offset", "Сигнал: смещение", Number(signal.offset));
+    entry(u"signal_step", "Сигнал: шаг", Number(signal.step));
+  }
+  double total = 0.0;
+  for (const HostPeak& peak : analysis.peaks) total += peak.area;
+  for (const HostPeak& peak : analysis.peaks) {
+    PeakTableItem item;
+    item.front = peak.front;
+    item.back = peak.back;
+    item.time = peak.time;
+    item.area = peak.area;
+    item.height = peak.height;
+    item.concent = total > 0.0 ? peak.area / total * 100.0 : 0.0;
+    item.name = peak.name;
+    if (aia.interval > 0.0) {
+      auto index = [&](double minutes) {
+        return static_cast<std::int32_t>(std::clamp((minutes * 60.0 - aia.delay) / aia.interval, -1.0, 2.0e9));
+      };
+      item.left = index(peak.front);
+      item.right = index(peak.back);
+    }
+    channel.table.push_back(item);
+  }
+  content.channels.push_back(std::move(channel));
+  return content;
+}
+
+std::int64_t ModificationTime(const std::filesystem::path& file) {
+  struct stat status {};
+  return ::stat(file.c_str(), &status) == 0 ? static_cast<std::int64_t>(status.st_mtime) : 0;
+}
+
+std::string ReadBytes(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) throw AiaError("a folder, not a file");
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw AiaError(std::strerror(errno));
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) throw AiaError(std::strerror(errno));
+  return bytes;
+}
+
+}  // namespace
+
+AiaImporter::AiaImporter(ImportSettings settings) : m_settings(std::move(settings)) {
+  m_folder = m_settings.folder.empty() ? m_settings.database.parent_path() / "chromatograms" : m_settings.folder;
+  m_folder = std::filesystem::absolute(m_folder);
+}
+
+AiaImporter::~AiaImporter() = default;
+
+HostDatabaseWriter& AiaImporter::Database() {
+  if (!m_database) {
+    const std::filesystem::path parent = std::filesystem::absolute(m_settings.database).parent_path();
+    std::error_code ec;
+    if (!std::filesystem::is_directory(parent, ec))
+      throw AiaError("database " + Utf8(m_settings.database) + ": the folder " + Utf8(parent) + " does not exist");
+    try {
+      auto database = std::make_unique<HostDatabaseWriter>(m_settings.database);
+      sqlite3_busy_timeout(database->get(), kBusyMilliseconds);
+      database->CheckSchema();
+      m_database = std::move(database);
+    } catch (const std::exception& e) {
+      throw AiaError("database " + Utf8(m_settings.database) + ": " + e.what());
+    }
+  }
+  return *m_database;
+}
+
+ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
+  ImportOutcome outcome;
+  outcome.file = file;
+  try {
+    std::string bytes = ReadBytes(file);
+    const std::string checksum =
+        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                 QCryptographicHash::Sha256)
+            .toHex()
+            .toStdString();
+    const AiaFile aia = AiaFile::FromBytes(std::move(bytes));
+
+    HostAnalysis analysis;
+    analysis.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdU16String();
+    analysis.date = aia.injectionTime ? *aia.injectionTime : ModificationTime(file);
+    analysis.sample = !m_settings.sample.empty()       ? m_settings.sample
+                      : !aia.sampleName.empty()        ? aia.sampleName
+                      : !aia.sampleId.empty()          ? aia.sampleId
+                                                       : platform::FromUtf8(file.stem().string());
+    analysis.calibration = m_settings.calibration;
+    analysis.operatorName = aia.operatorName;
+    analysis.place = aia.datasetOrigin;
+    analysis.method = aia.companyMethodName;
+    analysis.channels = {1};
+    analysis.peaks = PeaksOf(aia, m_settings, outcome);
+    analysis.sourceChecksum = checksum;
+    analysis.sourceFile = platform::FromUtf8(std::filesystem::absolute(file).lexically_normal().string());
+    outcome.peaks = analysis.peaks.size();
+    if (!aia.injectionTime)
+      outcome.notes.push_back(aia.injectionStamp.empty() ? "no injection time stamp: the file's date is taken"
+                                                         : "injection time stamp \"" + platform::ToUtf8(aia.injectionStamp) +
+                                                               "\" is not YYYYMMDDhhmmss±hhmm: the file's date is taken");
+
+    HostDatabaseWriter& database = Database();
+    std::error_code ec;
+    std::filesystem::create_directories(m_folder, ec);
+    if (ec) throw AiaError("cannot create the chromatogram folder " + Utf8(m_folder) + ": " + ec.message());
+    ReservedFile target(m_folder, file.stem().string().empty() ? "aia" : file.stem().string());
+    analysis.file = target.Path();
+    const ChromatogramContent content = ContentOf(aia, analysis, file, outcome.integrated);
+    std::vector<std::int64_t> earlier;
+    try {
+      earlier = database.ImportedFrom(checksum);
+      outcome.assayId = database.AddAnalysis(analysis, content);
+    } catch (const AiaError&) {
+      throw;
+    } catch (const std::exception& e) {
+      throw AiaError("database " + Utf8(m_settings.database) + ": " + e.what());
+    }
+    target.Keep();
+    outcome.chromatogram = target.Path();
+    if (!earlier.empty()) {
+      std::string ids;
+      for (std::int64_t id : earlier) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+      outcome.notes.insert(outcome.notes.begin(), "the same file was imported before (analysis " + ids +
+                                                      "); imported again as analysis " +
+                                                      std::to_string(outcome.assayId));
+    }
+  } catch (const std::exception& e) {
+    outcome.assayId = 0;
+    outcome.reason = e.what();
+    outcome.notes.clear();
+  }
+  return outcome;
+}
+
+std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesystem::path>& files,
+                                                  const std::function<bool(std::size_t)>& next) {
+  std::vector<ImportOutcome> outcomes;
+  bool batch = false;
+  try {
+    Database().Execute("BEGIN IMMEDIATE");
+    batch = true;
+  } catch (const std::exception&) {
+    // Each file then meets the database's trouble on its own and says so.
+  }
+  for (const std::filesystem::path& file : files) {
+    if (next && !next(outcomes.size())) break;
+    outcomes.push_back(Import(file));
+  }
+  if (!batch) return outcomes;
+  std::string failure;
+  try {
+    m_database->Execute("COMMIT");
+    return outcomes;
+  } catch (const std::exception& e) {
+    failure = e.what();
+  }
+  try {
+    m_database->Execute("ROLLBACK");
+  } catch (const std::exception&) {
+  }
+  for (ImportOutcome& o : outcomes) {
+    if (!o.Imported()) continue;
+    std::error_code ignored;
+    std::filesystem::remove(o.chromatogram, ignored);
+    o.assayId = 0;
+    o.notes.clear();
+    o.reason = "database " + Utf8(m_settings.database) + ": " + failure;
+  }
+  return outcomes;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Imports AIA files into the host: each file becomes one analysis (chromatogram file, `assay`
+// row, `peak` rows) in one transaction, or nothing at all.
+#include <filesystem>
+#include <functional>
+#include <vector>
+#include <memory>
+
+#include "host/import/ImportOutcome.h"
+#include "host/import/ImportSettings.h"
+
+struct AiaFile;
+class HostDatabaseWriter;
+struct ChromatogramContent;
+struct HostAnalysis;
+
+class AiaImporter {
+ public:
+  explicit AiaImporter(ImportSettings settings);
+  AiaImporter(const AiaImporter&) = delete;
+  AiaImporter& operator=(const AiaImporter&) = delete;
+  ~AiaImporter();
+
+  // Never throws: a failure is the outcome's reason.
+  ImportOutcome Import(const std::filesystem::path& file);
+  // Every file in order, in one transaction of the database with a savepoint per file: each
+  // file is still imported whole or not at all, and the disk is synchronised once. `next` is
+  // called before each file with the count done so far; false stops the import there (the
+  // files not tried have no outcome). Never throws.
+  std::vector<ImportOutcome> ImportAll(const std::vector<std::filesystem::path>& files,
+                                       const std::function<bool(std::size_t)>& next = {});
+
+  const std::filesystem::path& Folder() const { return m_folder; }
+
+ private:
+  HostDatabaseWriter& Database();
+
+  ImportSettings m_settings;
+  std::filesystem::path m_folder;
+  std::unique_ptr<HostDatabaseWriter> m_database;
+};

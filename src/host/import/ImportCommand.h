@@ -1,0 +1,40 @@
+#pragma once
+// tarvel-import: AIA/ANDI chromatography files into the host's database, from scripts and LIMS.
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "host/import/ImportSettings.h"
+
+inline constexpr const char* kImportUsage =
+    "usage: tarvel-import --db FILE [--files DIR] [--sample TEXT] [--calibration] [--integrate]\n"
+    "                     [--min-height H] [--min-area A] [--peak-width SECONDS] AIA_FILE...\n"
+    "\n"
+    "  --db FILE           the host's analysis database (created when it does not exist)\n"
+    "  --files DIR         where the chromatogram files go (default: chromatograms beside the database)\n"
+    "  --sample TEXT       the sample of every analysis (default: the file's sample_name)\n"
+    "  --calibration       the analyses are calibrations\n"
+    "  --integrate         find the peaks in the signal even when the file has a peak table\n"
+    "  --min-height H      integrator: lowest peak, signal units (default: from the noise)\n"
+    "  --min-area A        integrator: smallest peak, signal units x seconds (default: none)\n"
+    "  --peak-width S      integrator: typical width at half height, seconds (default: from the signal)\n"
+    "\n"
+    "Prints the new analysis id of each imported file, one per line, in argument order.\n"
+    "Exit status: 0 all imported, 1 some file not imported (each named on stderr), 2 usage error.\n";
+
+struct ImportCommand {
+  ImportSettings settings;
+  std::vector<std::filesystem::path> files;
+  bool help = false;
+};
+
+// Throws UsageError naming the first problem.
+ImportCommand ParseImportCommand(const std::vector<std::string>& arguments);
+
+// Imports every file in order: the ids on `out`, one line per file not imported (and notes
+// about imported ones) on `err`. 0 when all were imported, else 1.
+int RunImportCommand(const ImportCommand& command, std::ostream& out, std::ostream& err);
+
+// The whole command: parse, run, usage text and exit status 2 on a usage error.
+int ImportCommandMain(int argc, char** argv, std::ostream& out, std::ostream& err);

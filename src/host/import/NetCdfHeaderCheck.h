@@ -1,0 +1,10 @@
+#pragma once
+// A walk over the header of a netCDF classic file (formats 1, 2 and 5) that only checks
+// every count in it against the bytes that follow. The netCDF library reserves memory for
+// what a header claims before it sees whether the file holds it, so a damaged or hostile
+// header must not reach it.
+#include <string>
+#include <string_view>
+
+// Empty when the header is consistent; else why not.
+std::string NetCdfHeaderCheck(std::string_view bytes);

@@ -1,0 +1,351 @@
+// The importer and tarvel-import: each AIA file becomes one analysis the module can load
+// (database rows and chromatogram file), or nothing at all.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cmath>
+#include <set>
+
+#include "AiaTestFile.h"
+#include "FileBytes.h"
+#include "ModuleLoader.h"
+#include "../cli/RunProcess.h"
+#include "data/AnalysisList.h"
+#include "data/CTarvelFile4.h"
+#include "data/Handle.h"
+#include "host/import/AiaImporter.h"
+#include "host/writer/HostDatabaseWriter.h"
+#include "platform/Text.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<double> TwoPeakSignal() {
+  std::vector<double> s(2400);
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) * 0.05;
+    s[i] = 2.5 + 400.0 * std::exp(-0.5 * std::pow((t - 30.0) / 0.8, 2)) + 150.0 * std::exp(-0.5 * std::pow((t - 70.0) / 1.0, 2));
+  }
+  return s;
+}
+
+const std::vector<AiaTestPeak> kPeaks = {{30.0, 802.0, 400.0, 27.6, 32.4, "Бензол"}, {70.0, 376.0, 150.0, 67.0, 73.0, ""}};
+
+AiaTestFile Typical() {
+  AiaTestFile f = TypicalAia(TwoPeakSignal(), 0.05, 0.0, kPeaks);
+  f.Attribute("sample_name", "АИ-92, партия 2417").Attribute("operator_name", "Иванова Е. П.");
+  f.Attribute("dataset_origin", "ЦЗЛ, лаборатория № 2").Attribute("injection_date_time_stamp", "20250310100000+0300");
+  f.Attribute("detector_name", "FID").Attribute("company_method_name", "ДУА 100 м");
+  return f;
+}
+
+// Everything in a folder, path → size and a digest of the bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+  std::map<std::string, std::string> out;
+  if (!fs::exists(folder)) return out;
+  for (const auto& e : fs::recursive_directory_iterator(folder)) {
+    if (!e.is_regular_file()) {
+      out[e.path().string()] = "(folder)";
+      continue;
+    }
+    const std::string bytes = testfiles::ReadFile(e.path());
+    out[e.path().string()] = std::to_string(bytes.size()) + " " + std::to_string(std::hash<std::string>{}(bytes));
+  }
+  return out;
+}
+
+class AiaImportTest : public ::testing::Test {
+ protected:
+  fs::path Aia(const std::string& name, const AiaTestFile& f) {
+    fs::path file = dir / "in" / name;
+    fs::create_directories(file.parent_path());
+    f.Write(file);
+    return file;
+  }
+  void SetUp() override { fs::create_directories(dir / "lab"); }
+  ImportSettings Settings() {
+    ImportSettings s;
+    s.database = dir / "lab" / "tarvel.db";
+    return s;
+  }
+  void Sql(const std::string& sql) { HostDatabaseWriter(Settings().database).Execute(sql); }
+  TempDir dir;
+};
+
+TEST_F(AiaImportTest, FileBecomesAnAnalysisTheModuleLoads) {
+  fs::path file = Aia("run 1.cdf", Typical());
+  AiaImporter importer(Settings());
+  ImportOutcome outcome = importer.Import(file);
+  ASSERT_TRUE(outcome.Imported()) << outcome.reason;
+  EXPECT_EQ(outcome.assayId, 1);
+  EXPECT_FALSE(outcome.integrated);
+  EXPECT_TRUE(outcome.notes.empty());
+
+  std::u16string location = platform::FromUtf8(Settings().database.string());
+  DataBase::Handle handle(location.c_str());
+  AnalysisList list;
+  ASSERT_EQ(list.LoadAnalysis(handle, 1), 0);
+  const Analysis& a = list[0];
+  EXPECT_EQ(a.sample, u"АИ-92, партия 2417");
+  EXPECT_EQ(a.date, 1741590000);
+  EXPECT_EQ(a.operatorName, u"Иванова Е. П.");
+  EXPECT_EQ(a.place, u"ЦЗЛ, лаборатория № 2");
+  EXPECT_EQ(fs::path(platform::ToUtf8(a.fileName)), dir / "lab" / "chromatograms" / "run 1.stg");
+  ASSERT_EQ(a.peaks.size(), 2u);
+  EXPECT_EQ(a.peaks[0].name, u"Бензол");
+  EXPECT_DOUBLE_EQ(a.peaks[0].time, 0.5);
+  EXPECT_DOUBLE_EQ(a.peaks[0].area, 802.0);
+  EXPECT_DOUBLE_EQ(a.peaks[0].height, 400.0);
+  EXPECT_FLOAT_EQ(a.peaks[0].front, 27.6f / 60.0);
+  EXPECT_EQ(a.peaks[1].name, u"");
+  EXPECT_EQ(a.peaks[1].channel, 1);
+
+  CTarvelFile4 chromatogram;
+  ASSERT_EQ(chromatogram.Read(a.fileName.c_str()), CTarvelFile4::kRead);
+  ASSERT_EQ(chromatogram.m_channels.size(), 1u);
+  const Channel& channel = chromatogram.m_channels[0];
+  EXPECT_EQ(channel.number, 1);
+  EXPECT_NEAR(channel.value2, 20.0, 1e-5);  // the file's interval is a float
+  ASSERT_EQ(channel.samples.size(), 2400u);
+  ASSERT_EQ(channel.table.size(), 2u);
+  EXPECT_EQ(channel.table[0].name, u"Бензол");
+  EXPECT_NEAR(channel.table[0].concent, 802.0 / 1178.0 * 100.0, 1e-9);
+  std::map<std::u16string, std::u16string> entries;
+  for (const PassportEntry& e : chromatogram.m_passport.entries) entries[e.name] = e.value;
+  EXPECT_EQ(entries[u"detector_name"], u"FID");
+  EXPECT_EQ(chromatogram.m_passport.method, u"ДУА 100 м");
+  EXPECT_NEAR(chromatogram.m_passport.duration, 2.0, 1e-6);
+  // The signal comes back from the passport's offset and step within one step.
+  const double offset = std::stod(platform::ToUtf8(entries[u"signal_offset"]));
+  const double step = std::stod(platform::ToUtf8(entries[u"signal_step"]));
+  const std::vector<double> signal = TwoPeakSignal();
+  for (std::size_t i = 0; i < signal.size(); i += 97)
+    EXPECT_NEAR(offset + step * channel.samples[i], static_cast<float>(signal[i]), step);
+}
+
+TEST_F(AiaImportTest, SampleCalibrationAndFallbacks) {
+  ImportSettings settings = Settings();
+  settings.sample = u"Проба АЗС № 14";
+  settings.calibration = true;
+  AiaTestFile noStamp = Typical();
+  noStamp.Without("injection_date_time_stamp");
+  fs::path file = Aia("calib.cdf", noStamp);
+  fs::last_write_time(file, fs::file_time_type::clock::now());
+  AiaImporter importer(settings);
+  ImportOutcome outcome = importer.Import(file);
+  ASSERT_TRUE(outcome.Imported()) << outcome.reason;
+  ASSERT_EQ(outcome.notes.size(), 1u);
+  EXPECT_EQ(outcome.notes[0], "no injection time stamp: the file's date is taken");
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Settings().database.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT sample, iscalibration, date FROM assay WHERE id = 1", -1, &q, nullptr);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 0))), "Проба АЗС № 14");
+  EXPECT_EQ(sqlite3_column_int(q, 1), 1);
+  EXPECT_NEAR(static_cast<double>(sqlite3_column_int64(q, 2)), static_cast<double>(std::time(nullptr)), 60.0);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+
+  // Without sample_name the sample is the sample_id, else the file's name.
+  AiaTestFile byId = Typical();
+  byId.Without("sample_name").Attribute("sample_id", "2417/3");
+  AiaTestFile bare = Typical();
+  bare.Without("sample_name");
+  AiaImporter plain(Settings());
+  ImportOutcome second = plain.Import(Aia("by-id.cdf", byId));
+  ImportOutcome third = plain.Import(Aia("ночной прогон.cdf", bare));
+  std::u16string location = platform::FromUtf8(Settings().database.string());
+  DataBase::Handle handle(location.c_str());
+  AnalysisList list;
+  list.LoadAnalysis(handle, static_cast<std::uint32_t>(second.assayId));
+  list.LoadAnalysis(handle, static_cast<std::uint32_t>(third.assayId));
+  ASSERT_EQ(list.size(), 2u);
+  EXPECT_EQ(list[0].sample, u"2417/3");
+  EXPECT_EQ(list[1].sample, u"ночной прогон");
+}
+
+TEST_F(AiaImportTest, SignalOnlyFileIsIntegratedAndIntegrateReplacesTheTable) {
+  AiaImporter importer(Settings());
+  ImportOutcome signalOnly = importer.Import(Aia("signal.cdf", TypicalAia(TwoPeakSignal(), 0.05, 0.0, {})));
+  ASSERT_TRUE(signalOnly.Imported()) << signalOnly.reason;
+  EXPECT_TRUE(signalOnly.integrated);
+  EXPECT_GE(signalOnly.peaks, 1u);
+
+  ImportSettings integrate = Settings();
+  integrate.integrate = true;
+  AiaImporter again(integrate);
+  ImportOutcome replaced = again.Import(Aia("table.cdf", Typical()));
+  ASSERT_TRUE(replaced.Imported()) << replaced.reason;
+  EXPECT_TRUE(replaced.integrated);
+
+  ImportOutcome nothing = again.Import(Aia("table-only.cdf", TypicalAia({}, 0.0, 0.0, kPeaks)));
+  EXPECT_FALSE(nothing.Imported());
+  EXPECT_EQ(nothing.reason, "nothing to integrate: the file has no signal");
+}
+
+TEST_F(AiaImportTest, SameFileTwiceIsImportedAgainAndSaidSo) {
+  fs::path file = Aia("run.cdf", Typical());
+  AiaImporter importer(Settings());
+  ImportOutcome first = importer.Import(file);
+  ImportOutcome second = importer.Import(file);
+  ImportOutcome third = AiaImporter(Settings()).Import(file);
+  ASSERT_TRUE(first.Imported() && second.Imported() && third.Imported());
+  EXPECT_TRUE(first.notes.empty());
+  ASSERT_EQ(second.notes.size(), 1u);
+  EXPECT_EQ(second.notes[0], "the same file was imported before (analysis 1); imported again as analysis 2");
+  EXPECT_EQ(third.notes[0], "the same file was imported before (analysis 1, 2); imported again as analysis 3");
+  // Three files that never collide.
+  std::set<std::string> names;
+  for (const auto& [path, bytes] : Contents(dir / "lab" / "chromatograms")) names.insert(fs::path(path).filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"run.stg", "run-2.stg", "run-3.stg"}));
+}
+
+TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
+  fs::path good = Aia("good.cdf", Typical());
+  ASSERT_TRUE(AiaImporter(Settings()).Import(good).Imported());
+  const fs::path folder = dir / "lab" / "chromatograms";
+
+  struct Case {
+    const char* what;
+    std::function<void()> arrange;
+    std::function<void()> undo;
+    ImportSettings settings;
+    const char* reason;
+  };
+  fs::path notAia = dir / "in" / "notes.cdf";
+  testfiles::WriteFile(notAia, "netcdf notes {}\n");
+  sqlite3* locker = nullptr;
+  std::vector<Case> cases;
+  cases.push_back({"not a netCDF file", [] {}, [] {}, Settings(), "not a netCDF file"});
+  cases.push_back({"the peak table refused by the database",
+                   [&] { Sql("CREATE TRIGGER refuse BEFORE INSERT ON peak BEGIN SELECT RAISE(ABORT, 'no more peaks'); END"); },
+                   [&] { Sql("DROP TRIGGER refuse"); }, Settings(), "no more peaks"});
+  cases.push_back({"the chromatogram cannot be written",
+                   [&] { fs::create_directories(folder / "good-2.stg.part"); },
+                   [&] { fs::remove(folder / "good-2.stg.part"); }, Settings(), "good-2.stg.part"});
+  cases.push_back({"locked database",
+                   [&] {
+                     sqlite3_open(Settings().database.c_str(), &locker);
+                     sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
+                   },
+                   [&] { sqlite3_close(locker); }, Settings(), "database is locked"});
+  ImportSettings elsewhere = Settings();
+  elsewhere.folder = good / "chromatograms";  // under a file
+  cases.push_back({"folder that cannot be made", [] {}, [] {}, elsewhere, "cannot create the chromatogram folder"});
+  ImportSettings foreign = Settings();
+  foreign.database = dir / "lab" / "other.db";
+  cases.push_back({"not the host's schema",
+                   [&] { HostDatabaseWriter(foreign.database).Execute("DROP TABLE peak; CREATE TABLE peak(x)"); }, [] {},
+                   foreign, "not the host's analysis database: table peak has no column id"});
+  ImportSettings notDb = Settings();
+  notDb.database = dir / "in" / "notes.cdf";
+  cases.push_back({"not a database", [] {}, [] {}, notDb, "file is not a database"});
+
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.arrange();
+    auto before = Contents(dir / "lab");
+    ImportOutcome outcome = AiaImporter(c.settings).Import(std::string(c.what) == "not a netCDF file" ? notAia : good);
+    auto after = Contents(dir / "lab");
+    c.undo();
+    EXPECT_FALSE(outcome.Imported());
+    EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
+    EXPECT_EQ(outcome.reason.find('\n'), std::string::npos);
+    EXPECT_EQ(after, before);
+  }
+}
+
+TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
+  AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON assay WHEN NEW.sample = 'refused'"
+      " BEGIN SELECT RAISE(ABORT, 'refused by the laboratory'); END");
+  AiaTestFile refused = Typical();
+  refused.Without("sample_name").Attribute("sample_name", "refused");
+  std::vector<fs::path> files = {Aia("a.cdf", Typical()), Aia("refused.cdf", refused), Aia("b.cdf", Typical())};
+  std::vector<std::size_t> asked;
+  std::vector<ImportOutcome> outcomes = AiaImporter(Settings()).ImportAll(files, [&](std::size_t done) {
+    asked.push_back(done);
+    return true;
+  });
+  EXPECT_EQ(asked, (std::vector<std::size_t>{0, 1, 2}));
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_EQ(outcomes[0].assayId, 2);
+  EXPECT_EQ(outcomes[1].reason.find("refused by the laboratory") != std::string::npos, true) << outcomes[1].reason;
+  EXPECT_EQ(outcomes[2].assayId, 3);
+  std::set<std::string> names;
+  for (const auto& [path, bytes] : Contents(dir / "lab" / "chromatograms")) names.insert(fs::path(path).filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"first.stg", "a.stg", "b.stg"}));
+
+  // Stopped after the first file: one outcome, one analysis more.
+  std::vector<ImportOutcome> stopped =
+      AiaImporter(Settings()).ImportAll(files, [](std::size_t done) { return done < 1; });
+  ASSERT_EQ(stopped.size(), 1u);
+  EXPECT_EQ(stopped[0].assayId, 4);
+}
+
+TEST_F(AiaImportTest, ReadOnlyDatabase) {
+  if (geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
+  ASSERT_TRUE(AiaImporter(Settings()).Import(Aia("a.cdf", Typical())).Imported());
+  fs::permissions(Settings().database, fs::perms::owner_read | fs::perms::group_read);
+  auto before = Contents(dir / "lab");
+  ImportOutcome outcome = AiaImporter(Settings()).Import(Aia("b.cdf", Typical()));
+  EXPECT_FALSE(outcome.Imported());
+  EXPECT_NE(outcome.reason.find("readonly"), std::string::npos) << outcome.reason;
+  EXPECT_EQ(Contents(dir / "lab"), before);
+}
+
+// tarvel-import as a script runs it.
+class ImportCommandTest : public AiaImportTest {
+ protected:
+  ProcessResult Run(const std::vector<std::string>& arguments) { return RunProcess(TARVEL_IMPORT_EXE, arguments); }
+};
+
+TEST_F(ImportCommandTest, UsageHelpAndExitStatus) {
+  ProcessResult help = Run({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: tarvel-import --db FILE", 0), 0u) << help.out;
+  for (const std::vector<std::string>& bad :
+       {std::vector<std::string>{}, {"a.cdf"}, {"--db", "x.db"}, {"--db", "x.db", "--frobnicate", "a.cdf"},
+        {"--db", "x.db", "--min-height", "high", "a.cdf"}, {"--db", "x.db", "--db", "y.db", "a.cdf"},
+        {"--db", "x.db", "--calibration=yes", "a.cdf"}, {"--db"}}) {
+    ProcessResult r = Run(bad);
+    EXPECT_EQ(r.status, 2) << r.err;
+    EXPECT_NE(r.err.find("usage: tarvel-import"), std::string::npos);
+    EXPECT_TRUE(r.out.empty());
+  }
+  EXPECT_FALSE(fs::exists("x.db"));
+  ProcessResult nowhere = Run({"--db", (dir / "no such folder" / "x.db").string(), Aia("a.cdf", Typical()).string()});
+  EXPECT_EQ(nowhere.status, 1);
+  EXPECT_NE(nowhere.err.find("the folder " + (dir / "no such folder").string() + " does not exist"), std::string::npos)
+      << nowhere.err;
+}
+
+TEST_F(ImportCommandTest, IdsInArgumentOrderFailuresOneLineEach) {
+  fs::path a = Aia("a.cdf", Typical());
+  AiaTestFile signalOnly = TypicalAia(TwoPeakSignal(), 0.05, 0.0, {});
+  signalOnly.Attribute("injection_date_time_stamp", "20250310120000+0300");
+  fs::path b = Aia("b.cdf", signalOnly);
+  fs::path bad = dir / "in" / "bad.cdf";
+  testfiles::WriteFile(bad, "CDF\x01 but nothing more");
+  const std::string db = (dir / "new" / "lab.db").string();
+  fs::create_directories(dir / "new");
+  ProcessResult r = Run({"--db", db, "--sample", "АИ-95", "--min-height=5", "--peak-width", "1.5", a.string(),
+                         bad.string(), b.string(), (dir / "missing.cdf").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, "1\n2\n");
+  EXPECT_EQ(r.err, bad.string() + ": the netCDF header is damaged\n" + (dir / "missing.cdf").string() +
+                       ": No such file or directory\n");
+  EXPECT_EQ(Contents(dir / "new" / "chromatograms").size(), 2u);
+
+  ProcessResult again = Run({"--db", db, "--files", (dir / "elsewhere").string(), "--calibration", "--integrate", "--",
+                             a.string()});
+  EXPECT_EQ(again.status, 0) << again.err;
+  EXPECT_EQ(again.out, "3\n");
+  EXPECT_EQ(again.err, a.string() + ": note: the same file was imported before (analysis 1); imported again as analysis 3\n");
+  EXPECT_EQ(Contents(dir / "elsewhere").size(), 1u);
+}
+
+}  // namespace
