@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "cli/UsageError.h"
+#include "platform/UsageError.h"
 #include "components/BaseChoice.h"
 #include "data/Handle.h"
 #include "data/SqlException.h"

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <set>
 
-#include "cli/UsageError.h"
+#include "platform/UsageError.h"
 #include "host/import/AiaImporter.h"
 #include "platform/Text.h"
 
