@@ -15,7 +15,7 @@
 #include <memory>
 
 #include "AiaTestFile.h"
-#include "ModuleLoader.h"
+#include "TempDir.h"
 #include "host/DemoData.h"
 #include "host/import/AiaFile.h"
 #include "host/import/AiaImporter.h"
