@@ -44,6 +44,12 @@ MainWindowLayout::MainWindowLayout(const platform::TemplateDialog& dialog, int l
       m_list = placed;
     } else if (c.id == tabId) {
       m_tab = placed;
+      // Seven tabs do not fit side by side in a 1024-pixel window: rather than hiding some
+      // behind scroll arrows, every tab stays in sight and long titles are shortened.
+      if (auto* tabs = qobject_cast<QTabWidget*>(control)) {
+        tabs->setElideMode(Qt::ElideRight);
+        tabs->setUsesScrollButtons(false);
+      }
     } else {
       if ((c.style & res::StyleMultiLine) && qobject_cast<QAbstractButton*>(control) && c.text)
         placed.text = QString::fromUtf16(c.text);
@@ -112,9 +118,11 @@ QSize MainWindowLayout::MinimumSize() const {
   }
   const int span = std::max(0, rowRight - rowLeft);
   int width = m_template.width() - span + static_cast<int>(std::ceil(span * std::min(scale, 1.0)));
-  // Wide enough for every tab of the tab control side by side.
+  // Wide enough for every tab of the tab control side by side, titles shortened as far as the
+  // tab bar allows.
   if (auto* tabs = qobject_cast<QTabWidget*>(m_tab.control.data()))
-    width = std::max(width, m_template.width() - m_tab.rect.width() + tabs->tabBar()->sizeHint().width() + kTabFrame);
+    width = std::max(width,
+                     m_template.width() - m_tab.rect.width() + tabs->tabBar()->minimumSizeHint().width() + kTabFrame);
   width = std::min(width, m_template.width());
 
   // Low enough while the list shows a few rows; the tab control keeps its template share.

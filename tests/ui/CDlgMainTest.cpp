@@ -95,9 +95,9 @@ TEST_F(MainWindow, FirstOpeningWithDefaultSettings) {
 
   auto* tabs = Control<QTabWidget>(Window(), CDlgMain::kIdTab);
   ASSERT_NE(tabs, nullptr);
-  ASSERT_EQ(tabs->count(), 6);
-  const int labels[] = {109, 108, 110, 111, 113, 114};
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(tabs->tabText(i), S(labels[i])) << i;
+  ASSERT_EQ(tabs->count(), 7);
+  const int labels[] = {109, 108, 110, 111, 113, 114, res::IDS_TAB_COMPLIANCE};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(tabs->tabText(i), S(labels[i])) << i;
   EXPECT_EQ(tabs->currentIndex(), 0);
   EXPECT_TRUE(Objects().compsInfo.Window()->isVisible());
   EXPECT_FALSE(Objects().messages.Window()->isVisible());

@@ -179,7 +179,8 @@ TEST_F(MainWindowScreenshots, TheWindowAndItsPagesFollowItsSizeDownTo1024x600) {
       ASSERT_EQ(window->size(), size);
       ExpectEveryControlReachable(window);
       // Every tab in sight; the page fills the tab control, the grid the page but for its margins.
-      EXPECT_GE(tabs->width(), tabs->tabBar()->sizeHint().width());
+      for (int i = 0; i < tabs->count(); ++i)
+        EXPECT_LE(tabs->tabBar()->tabRect(i).right(), tabs->tabBar()->width()) << "tab " << i;
       QWidget* page = tabs->currentWidget();
       EXPECT_TRUE(page->rect().contains(grid->geometry()));
       EXPECT_GT(grid->width(), page->width() * 9 / 10);
