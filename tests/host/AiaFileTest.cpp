@@ -254,7 +254,7 @@ TEST_F(AiaFileTest, BytesThatAreNoClassicNetCdf) {
                // A variable naming a dimension the file does not have: the library's own refusal.
                {std::string("CDF\x01\0\0\0\0" "\0\0\0\0\0\0\0\0" "\0\0\0\0\0\0\0\0"
                             "\0\0\0\x0b\0\0\0\x01" "\0\0\0\x01v\0\0\0" "\0\0\0\x01\0\0\0\x07"
-                            "\0\0\0\0\0\0\0\0" "\0\0\0\x05\0\0\0\x04\0\0\0\x50",
+                            "\0\0\0\0\0\0\0\0" "\0\0\0\x05\0\0\0\x04\0\0\0\x50" "\0\0\0\0",
                             72),
                 "not a readable netCDF file"}};
   for (const auto& c : cases) {

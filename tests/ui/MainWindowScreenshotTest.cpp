@@ -51,7 +51,8 @@ class MainWindowScreenshots : public MainWindowTest {
     SelectRows({0});
     auto* tabs = Control<QTabWidget>(Window(), CDlgMain::kIdTab);
     ASSERT_NE(tabs, nullptr);
-    const char* names[] = {"0-comps-info", "1-conc", "2-groups", "3-octane", "4-more-calcs", "5-messages"};
+    const char* names[] = {"0-comps-info", "1-conc", "2-groups", "3-octane", "4-more-calcs", "5-messages", "6-compliance"};
+    ASSERT_EQ(tabs->count(), static_cast<int>(std::size(names)));
     for (int i = 0; i < tabs->count(); ++i) {
       tabs->setCurrentIndex(i);
       Save(Window(), prefix + QString::fromLatin1(names[i]));
