@@ -13,9 +13,15 @@ namespace {
 
 QString FileText(const ImportOutcome& outcome) { return QString::fromStdString(outcome.file.filename().string()); }
 
-QString Joined(const std::vector<std::string>& lines) {
+// The importer says everything in both languages: the host's own is shown.
+QString InHostLanguage(const std::string& russian, const std::string& english) {
+  return HostText(russian.empty() ? english.c_str() : russian.c_str(), english.c_str());
+}
+
+QString Notes(const ImportOutcome& outcome) {
   QStringList out;
-  for (const std::string& line : lines) out << QString::fromStdString(line);
+  for (std::size_t i = 0; i < outcome.notes.size(); ++i)
+    out << InHostLanguage(i < outcome.notesRussian.size() ? outcome.notesRussian[i] : std::string(), outcome.notes[i]);
   return out.join(QStringLiteral("; "));
 }
 
@@ -50,11 +56,11 @@ AiaImportSummary::AiaImportSummary(const std::vector<ImportOutcome>& outcomes, i
                                .arg(o.assayId)
                                .arg(static_cast<qulonglong>(o.peaks))
                                .arg(o.integrated ? HostText(" (интегратор)", " (integrator)") : QString())
-                         : HostText("не импортирован: %1", "not imported: %1").arg(QString::fromStdString(o.reason));
+                         : HostText("не импортирован: %1", "not imported: %1").arg(InHostLanguage(o.reasonRussian, o.reason));
     auto* outcome = new QTableWidgetItem(result);
     outcome->setToolTip(result);
     if (!o.Imported()) outcome->setForeground(QColor(0xB0, 0x20, 0x20));
-    auto* note = new QTableWidgetItem(Joined(o.notes));
+    auto* note = new QTableWidgetItem(Notes(o));
     note->setToolTip(note->text());
     m_table->setItem(row, 0, file);
     m_table->setItem(row, 1, outcome);

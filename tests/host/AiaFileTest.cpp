@@ -20,6 +20,14 @@ namespace {
 const std::vector<double> kSignal = {1, 1, 2, 6, 12, 6, 2, 1, 1, 1, 3, 9, 3, 1, 1, 1};
 const std::vector<AiaTestPeak> kPeaks = {{2.0, 30.0, 11.0, 1.4, 3.0, "Бензол"}, {5.5, 14.0, 8.0, 5.0, 6.2, ""}};
 
+// The host's window shows the Russian reason: it must be one, in Russian.
+void ExpectRussian(const AiaError& e) {
+  const std::string russian = e.Russian();
+  EXPECT_TRUE(russian.find('\xD0') != std::string::npos || russian.find('\xD1') != std::string::npos)
+      << e.what() << " / " << russian;
+  EXPECT_EQ(russian.find('\n'), std::string::npos);
+}
+
 class AiaFileTest : public ::testing::Test {
  protected:
   AiaFile Read(const AiaTestFile& f) {
@@ -30,6 +38,7 @@ class AiaFileTest : public ::testing::Test {
     try {
       Read(f);
     } catch (const AiaError& e) {
+      ExpectRussian(e);
       return e.what();
     }
     return "(read)";
@@ -264,6 +273,7 @@ TEST_F(AiaFileTest, BytesThatAreNoClassicNetCdf) {
       ADD_FAILURE() << "read";
     } catch (const AiaError& e) {
       EXPECT_EQ(std::string(e.what()).substr(0, std::strlen(c.reason)), c.reason);
+      ExpectRussian(e);
     }
   }
   EXPECT_THROW(AiaFile::Read(dir / "missing.cdf"), AiaError);
@@ -283,6 +293,7 @@ TEST_F(AiaFileTest, DimensionClaimingMoreThanTheFileHolds) {
       ADD_FAILURE() << "read";
     } catch (const AiaError& e) {
       EXPECT_NE(std::string(e.what()).find(reason), std::string::npos) << e.what();
+      ExpectRussian(e);
     }
   }
 }
@@ -301,6 +312,7 @@ TEST_F(AiaFileTest, FuzzRegressionInputs) {
         for (double v : aia.signal) EXPECT_FALSE(std::isinf(v));
       } catch (const AiaError& e) {
         EXPECT_FALSE(std::string(e.what()).empty());
+        ExpectRussian(e);
       }
     }
   }

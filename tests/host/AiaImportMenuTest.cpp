@@ -62,7 +62,7 @@ TEST(AiaImportMenu, ImportsChosenFilesShowsTheSummaryAndRefreshesTheList) {
                           Q(dir / "aia" / "AI95_0388_2 (без имён).cdf")});
   EXPECT_EQ(imported, 2);
   EXPECT_EQ(rows, 3);
-  EXPECT_TRUE(failure.startsWith(QStringLiteral("не импортирован: not a netCDF file"))) << failure.toStdString();
+  EXPECT_TRUE(failure.startsWith(QStringLiteral("не импортирован: не файл netCDF"))) << failure.toStdString();
   EXPECT_EQ(window->Analyses()->RowCount(), before + 2);
 
   // The demo's own file of that name stays; the import took the next free name.

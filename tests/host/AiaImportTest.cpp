@@ -4,7 +4,9 @@
 #include <sqlite3.h>
 
 #include <cmath>
+#include <chrono>
 #include <set>
+#include <thread>
 
 #include "AiaTestFile.h"
 #include "FileBytes.h"
@@ -196,6 +198,7 @@ TEST_F(AiaImportTest, SameFileTwiceIsImportedAgainAndSaidSo) {
   EXPECT_TRUE(first.notes.empty());
   ASSERT_EQ(second.notes.size(), 1u);
   EXPECT_EQ(second.notes[0], "the same file was imported before (analysis 1); imported again as analysis 2");
+  EXPECT_EQ(second.notesRussian, (std::vector<std::string>{"этот же файл уже импортирован (анализ 1); импортирован снова как анализ 2"}));
   EXPECT_EQ(third.notes[0], "the same file was imported before (analysis 1, 2); imported again as analysis 3");
   // Three files that never collide.
   std::set<std::string> names;
@@ -214,35 +217,39 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
     std::function<void()> undo;
     ImportSettings settings;
     const char* reason;
+    const char* russian;  // what the host's window says
   };
   fs::path notAia = dir / "in" / "notes.cdf";
   testfiles::WriteFile(notAia, "netcdf notes {}\n");
   sqlite3* locker = nullptr;
   std::vector<Case> cases;
-  cases.push_back({"not a netCDF file", [] {}, [] {}, Settings(), "not a netCDF file"});
+  cases.push_back({"not a netCDF file", [] {}, [] {}, Settings(), "not a netCDF file", "не файл netCDF"});
   cases.push_back({"the peak table refused by the database",
                    [&] { Sql("CREATE TRIGGER refuse BEFORE INSERT ON peak BEGIN SELECT RAISE(ABORT, 'no more peaks'); END"); },
-                   [&] { Sql("DROP TRIGGER refuse"); }, Settings(), "no more peaks"});
+                   [&] { Sql("DROP TRIGGER refuse"); }, Settings(), "no more peaks", "no more peaks"});
   cases.push_back({"the chromatogram cannot be written",
                    [&] { fs::create_directories(folder / "good-2.stg.part"); },
-                   [&] { fs::remove(folder / "good-2.stg.part"); }, Settings(), "good-2.stg.part"});
+                   [&] { fs::remove(folder / "good-2.stg.part"); }, Settings(), "good-2.stg.part", "good-2.stg.part"});
   cases.push_back({"locked database",
                    [&] {
                      sqlite3_open(Settings().database.c_str(), &locker);
                      sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr);
                    },
-                   [&] { sqlite3_close(locker); }, Settings(), "database is locked"});
+                   [&] { sqlite3_close(locker); }, Settings(), "database is locked",
+                   "база данных занята другой программой"});
   ImportSettings elsewhere = Settings();
   elsewhere.folder = good / "chromatograms";  // under a file
-  cases.push_back({"folder that cannot be made", [] {}, [] {}, elsewhere, "cannot create the chromatogram folder"});
+  cases.push_back({"folder that cannot be made", [] {}, [] {}, elsewhere, "cannot create the chromatogram folder",
+                   "папка хроматограмм"});
   ImportSettings foreign = Settings();
   foreign.database = dir / "lab" / "other.db";
   cases.push_back({"not the host's schema",
                    [&] { HostDatabaseWriter(foreign.database).Execute("DROP TABLE peak; CREATE TABLE peak(x)"); }, [] {},
-                   foreign, "not the host's analysis database: table peak has no column id"});
+                   foreign, "not the host's analysis database: table peak has no column id",
+                   "это не база анализов хоста: в таблице peak нет столбца id"});
   ImportSettings notDb = Settings();
   notDb.database = dir / "in" / "notes.cdf";
-  cases.push_back({"not a database", [] {}, [] {}, notDb, "file is not a database"});
+  cases.push_back({"not a database", [] {}, [] {}, notDb, "file is not a database", "файл не является базой данных"});
 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -254,6 +261,8 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
     EXPECT_FALSE(outcome.Imported());
     EXPECT_NE(outcome.reason.find(c.reason), std::string::npos) << outcome.reason;
     EXPECT_EQ(outcome.reason.find('\n'), std::string::npos);
+    EXPECT_NE(outcome.reasonRussian.find(c.russian), std::string::npos) << outcome.reasonRussian;
+    EXPECT_EQ(outcome.reasonRussian.find('\n'), std::string::npos);
     EXPECT_EQ(after, before);
   }
 }
@@ -284,6 +293,21 @@ TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
       AiaImporter(Settings()).ImportAll(files, [](std::size_t done) { return done < 1; });
   ASSERT_EQ(stopped.size(), 1u);
   EXPECT_EQ(stopped[0].assayId, 4);
+}
+
+TEST_F(AiaImportTest, AnotherProgramsShortWriteIsWaitedFor) {
+  ASSERT_TRUE(AiaImporter(Settings()).Import(Aia("a.cdf", Typical())).Imported());
+  sqlite3* locker = nullptr;
+  ASSERT_EQ(sqlite3_open(Settings().database.c_str(), &locker), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+  std::thread writer([&] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sqlite3_exec(locker, "COMMIT", nullptr, nullptr, nullptr);
+  });
+  ImportOutcome outcome = AiaImporter(Settings()).Import(Aia("b.cdf", Typical()));
+  writer.join();
+  sqlite3_close(locker);
+  EXPECT_TRUE(outcome.Imported()) << outcome.reason;
 }
 
 TEST_F(AiaImportTest, ReadOnlyDatabase) {

@@ -1,9 +1,19 @@
 #pragma once
-// Why an AIA file cannot be imported: one line a chemist can act on.
+// Why an AIA file cannot be imported: one line a chemist can act on, in English for the
+// command line and in Russian for the host's window.
 #include <stdexcept>
 #include <string>
 
 class AiaError : public std::runtime_error {
  public:
-  explicit AiaError(const std::string& reason) : std::runtime_error(reason) {}
+  AiaError(const std::string& english, std::string russian)
+      : std::runtime_error(english), m_russian(std::move(russian)) {}
+  const std::string& Russian() const { return m_russian; }
+
+ private:
+  std::string m_russian;
 };
+
+// A system call's failure with errno `code`, after `english`/`russian` (which may be empty):
+// the C library's text in English, ours in Russian for the errors a laboratory meets.
+AiaError SystemFailure(int code, const std::string& english = {}, const std::string& russian = {});

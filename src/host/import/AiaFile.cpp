@@ -26,6 +26,16 @@ constexpr double kMissing = -9999.0;         // the format's "no value"
 
 std::string Text(int status) { return nc_strerror(status); }
 
+// netCDF's own failure on one variable or attribute.
+AiaError NetCdfFailure(const char* name, int status) {
+  return AiaError(std::string(name) + ": " + Text(status), std::string(name) + ": ошибка netCDF (" + Text(status) + ")");
+}
+
+// A fault of one variable or attribute: its name first.
+AiaError Fault(const char* name, const std::string& english, const std::string& russian) {
+  return AiaError(std::string(name) + ": " + english, std::string(name) + ": " + russian);
+}
+
 // One open netCDF dataset; closed on every path.
 class NcDataset {
  public:
@@ -33,7 +43,7 @@ class NcDataset {
     int status = nc_open_mem("aia", NC_NOWRITE, bytes.size(), bytes.data(), &m_id);
     if (status != NC_NOERR) {
       m_id = -1;
-      throw AiaError("not a readable netCDF file (" + Text(status) + ")");
+      throw AiaError("not a readable netCDF file (" + Text(status) + ")", "файл не читается как netCDF (" + Text(status) + ")");
     }
   }
   NcDataset(const NcDataset&) = delete;
@@ -77,15 +87,15 @@ class Reader {
     VariableShape shape;
     int dims = 0;
     int status = nc_inq_var(m_data.id(), varid, nullptr, &shape.type, &dims, nullptr, nullptr);
-    if (status != NC_NOERR) throw AiaError(std::string(name) + ": " + Text(status));
-    if (dims < 0 || dims > NC_MAX_VAR_DIMS) throw AiaError(std::string(name) + ": impossible dimensions");
+    if (status != NC_NOERR) throw NetCdfFailure(name, status);
+    if (dims < 0 || dims > NC_MAX_VAR_DIMS) throw Fault(name, "impossible dimensions", "невозможное число измерений");
     std::vector<int> ids(static_cast<std::size_t>(dims));
     status = nc_inq_vardimid(m_data.id(), varid, ids.data());
-    if (status != NC_NOERR) throw AiaError(std::string(name) + ": " + Text(status));
+    if (status != NC_NOERR) throw NetCdfFailure(name, status);
     for (int dim : ids) {
       std::size_t length = 0;
       status = nc_inq_dimlen(m_data.id(), dim, &length);
-      if (status != NC_NOERR) throw AiaError(std::string(name) + ": " + Text(status));
+      if (status != NC_NOERR) throw NetCdfFailure(name, status);
       shape.lengths.push_back(length);
     }
     // The dimensions are only the header's claim: the data must fit in the file before any
@@ -94,9 +104,10 @@ class Reader {
     const std::size_t size = TypeSize(shape.type);
     bool overflow = false;
     for (std::size_t l : shape.lengths) overflow = overflow || (l != 0 && count == 0);
-    if (size == 0) throw AiaError(std::string(name) + ": a type the format does not use");
+    if (size == 0) throw Fault(name, "a type the format does not use", "тип данных, которого нет в формате");
     if (overflow || count > m_fileSize / size)
-      throw AiaError(std::string(name) + ": the dimensions claim more data than the file holds");
+      throw Fault(name, "the dimensions claim more data than the file holds",
+                  "размеры обещают больше данных, чем есть в файле");
     return shape;
   }
 
@@ -106,12 +117,12 @@ class Reader {
     int varid = -1;
     std::optional<VariableShape> shape = Shape(name, varid);
     if (!shape) return std::nullopt;
-    if (shape->type == NC_CHAR) throw AiaError(std::string(name) + ": text where numbers belong");
-    if (shape->lengths.size() > 1) throw AiaError(std::string(name) + ": more than one dimension");
+    if (shape->type == NC_CHAR) throw Fault(name, "text where numbers belong", "текст там, где должны быть числа");
+    if (shape->lengths.size() > 1) throw Fault(name, "more than one dimension", "больше одного измерения");
     std::vector<double> values(shape->Count());
     if (!values.empty()) {
       int status = nc_get_var_double(m_data.id(), varid, values.data());
-      if (status != NC_NOERR && status != NC_ERANGE) throw AiaError(std::string(name) + ": " + Text(status));
+      if (status != NC_NOERR && status != NC_ERANGE) throw NetCdfFailure(name, status);
     }
     const double fill = FillValue(varid, shape->type);
     for (std::size_t i = 0; i < values.size(); ++i) {
@@ -119,7 +130,9 @@ class Reader {
       if (v == kMissing || v == fill || (std::isnan(v) && std::isnan(fill))) {
         v = std::numeric_limits<double>::quiet_NaN();
       } else if (!std::isfinite(v)) {
-        if (finiteOnly) throw AiaError(std::string(name) + "[" + std::to_string(i) + "] is not a finite number");
+        if (finiteOnly)
+          throw AiaError(std::string(name) + "[" + std::to_string(i) + "] is not a finite number",
+                         std::string(name) + "[" + std::to_string(i) + "] — не конечное число");
         v = std::numeric_limits<double>::quiet_NaN();
       }
     }
@@ -130,8 +143,9 @@ class Reader {
   double Scalar(const char* name) const {
     std::optional<std::vector<double>> values = Numbers(name, true);
     if (!values || values->empty()) return std::numeric_limits<double>::quiet_NaN();
-    if (values->size() != 1) throw AiaError(std::string(name) + ": one value expected, the file has " +
-                                            std::to_string(values->size()));
+    if (values->size() != 1)
+      throw Fault(name, "one value expected, the file has " + std::to_string(values->size()),
+                  "ожидалось одно значение, в файле их " + std::to_string(values->size()));
     return values->front();
   }
 
@@ -141,12 +155,12 @@ class Reader {
     std::optional<VariableShape> shape = Shape(name, varid);
     if (!shape) return std::nullopt;
     if (shape->type != NC_CHAR || shape->lengths.size() != 2)
-      throw AiaError(std::string(name) + ": not a table of strings");
+      throw Fault(name, "not a table of strings", "не таблица строк");
     const std::size_t rows = shape->lengths[0], width = shape->lengths[1];
     std::string bytes(shape->Count(), '\0');
     if (!bytes.empty()) {
       int status = nc_get_var_text(m_data.id(), varid, bytes.data());
-      if (status != NC_NOERR) throw AiaError(std::string(name) + ": " + Text(status));
+      if (status != NC_NOERR) throw NetCdfFailure(name, status);
     }
     std::vector<std::u16string> out;
     out.reserve(rows);
@@ -160,7 +174,7 @@ class Reader {
       nc_type type = NC_NAT;
       std::size_t length = 0;
       if (nc_inq_att(m_data.id(), NC_GLOBAL, name, &type, &length) != NC_NOERR) continue;
-      if (length > m_fileSize) throw AiaError(std::string(name) + ": longer than the file");
+      if (length > m_fileSize) throw Fault(name, "longer than the file", "длиннее самого файла");
       if (type == NC_CHAR) {
         std::string bytes(length, '\0');
         if (length && nc_get_att_text(m_data.id(), NC_GLOBAL, name, bytes.data()) != NC_NOERR) continue;
@@ -213,7 +227,8 @@ bool IsMinutes(const std::u16string& unit) {
   const std::u16string folded = platform::FoldCase(unit);
   if (folded.find(u"min") != std::u16string::npos) return true;
   if (folded.find(u"sec") != std::u16string::npos) return false;
-  throw AiaError("retention unit \"" + platform::ToUtf8(unit) + "\" is neither seconds nor minutes");
+  throw AiaError("retention unit \"" + platform::ToUtf8(unit) + "\" is neither seconds nor minutes",
+                 "единица времени удерживания \"" + platform::ToUtf8(unit) + "\" — не секунды и не минуты");
 }
 
 void ReadSignal(const Reader& reader, double toSeconds, AiaFile& aia) {
@@ -222,16 +237,20 @@ void ReadSignal(const Reader& reader, double toSeconds, AiaFile& aia) {
   aia.signal = std::move(*signal);
   if (aia.signal.empty()) return;
   const double interval = reader.Scalar("actual_sampling_interval") * toSeconds;
-  if (std::isnan(interval)) throw AiaError("the signal has no actual_sampling_interval");
+  if (std::isnan(interval))
+    throw AiaError("the signal has no actual_sampling_interval", "у сигнала нет actual_sampling_interval");
   if (!(interval > 0.0) || !std::isfinite(interval))
-    throw AiaError("actual_sampling_interval is not a positive number");
+    throw AiaError("actual_sampling_interval is not a positive number",
+                   "actual_sampling_interval — не положительное число");
   if (interval < kShortestInterval || interval > kLongestInterval)
-    throw AiaError("actual_sampling_interval of " + std::to_string(interval) + " s is absurd");
+    throw AiaError("actual_sampling_interval of " + std::to_string(interval) + " s is absurd",
+                   "actual_sampling_interval " + std::to_string(interval) + " с — такого интервала не бывает");
   double delay = reader.Scalar("actual_delay_time") * toSeconds;
   if (std::isnan(delay)) delay = 0.0;
-  if (!std::isfinite(delay) || std::abs(delay) > kLongestRun) throw AiaError("actual_delay_time is absurd");
+  if (!std::isfinite(delay) || std::abs(delay) > kLongestRun)
+    throw AiaError("actual_delay_time is absurd", "actual_delay_time — такой задержки не бывает");
   if (delay + interval * static_cast<double>(aia.signal.size()) > kLongestRun)
-    throw AiaError("the signal runs for more than a week");
+    throw AiaError("the signal runs for more than a week", "сигнал длится больше недели");
   aia.interval = interval;
   aia.delay = delay;
 }
@@ -247,7 +266,9 @@ void ReadPeaks(const Reader& reader, double toSeconds, AiaFile& aia) {
       first = name;
     } else if (*count != n) {
       throw AiaError("peak variables disagree in length: " + first + " has " + std::to_string(*count) + ", " + name +
-                     " has " + std::to_string(n));
+                         " has " + std::to_string(n),
+                     "переменные пиков разной длины: в " + first + " " + std::to_string(*count) + ", в " + name + " " +
+                         std::to_string(n));
     }
   };
   for (int c = 0; c < 5; ++c) {
@@ -334,9 +355,10 @@ AiaFile Parse(std::string& bytes) {
   // AIA files are netCDF classic (format 1, 2 or the 64-bit data format 5); netCDF-4 files
   // are HDF5 underneath, which the format does not use.
   if (view.size() < 4 || view.substr(0, 3) != "CDF" || (view[3] != 1 && view[3] != 2 && view[3] != 5))
-    throw AiaError(view.substr(0, 4) == "\x89HDF" ? "a netCDF-4 file, not an AIA (netCDF classic) file"
-                                                  : "not a netCDF file");
-  if (std::string damage = NetCdfHeaderCheck(view); !damage.empty()) throw AiaError(damage);
+    throw view.substr(0, 4) == "\x89HDF"
+        ? AiaError("a netCDF-4 file, not an AIA (netCDF classic) file", "файл netCDF-4, а не AIA (netCDF classic)")
+        : AiaError("not a netCDF file", "не файл netCDF");
+  NetCdfHeaderCheck(view);
   Reader reader(bytes);
   AiaFile aia;
   const std::u16string unit = reader.Attribute({"retention_unit", "retention_units"});
@@ -356,8 +378,11 @@ AiaFile Parse(std::string& bytes) {
   aia.injectionTime = AiaFile::TimeOf(aia.injectionStamp);
   if (aia.signal.empty() && !aia.hasPeakTable) {
     int varid = -1;
-    if (reader.Shape("ordinate_values", varid)) throw AiaError("ordinate_values has no samples and there is no peak table");
-    throw AiaError("no ordinate_values and no peak table: not an AIA chromatogram");
+    if (reader.Shape("ordinate_values", varid))
+      throw AiaError("ordinate_values has no samples and there is no peak table",
+                     "в ordinate_values нет ни одной точки, и таблицы пиков нет");
+    throw AiaError("no ordinate_values and no peak table: not an AIA chromatogram",
+                   "нет ни ordinate_values, ни таблицы пиков: это не хроматограмма AIA");
   }
   return aia;
 }
@@ -368,8 +393,8 @@ AiaFile AiaFile::FromBytes(std::string bytes) { return Parse(bytes); }
 
 AiaFile AiaFile::Read(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw AiaError(std::strerror(errno));
+  if (!in) throw SystemFailure(errno);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw AiaError(std::strerror(errno));
+  if (in.bad()) throw SystemFailure(errno);
   return Parse(bytes);
 }

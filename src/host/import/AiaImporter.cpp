@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sqlite3.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
@@ -14,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <regex>
 
 #include "host/import/AiaError.h"
 #include "host/import/AiaFile.h"
@@ -23,9 +23,29 @@
 
 namespace {
 
-constexpr int kBusyMilliseconds = 2000;  // another program's short write is waited for
-
 std::string Utf8(const std::filesystem::path& path) { return path.string(); }
+
+// SQLite's and the writer's texts a laboratory meets, in Russian; anything else stays as it is.
+std::string RussianDatabaseText(std::string text) {
+  static const std::pair<std::regex, const char*> kTexts[] = {
+      {std::regex("not the host's analysis database: no table (\\w+)"), "это не база анализов хоста: нет таблицы $1"},
+      {std::regex("not the host's analysis database: table (\\w+) has no column (\\w+)"),
+       "это не база анализов хоста: в таблице $1 нет столбца $2"},
+      {std::regex("database is locked"), "база данных занята другой программой"},
+      {std::regex("attempt to write a readonly database"), "база данных открыта только для чтения"},
+      {std::regex("file is not a database"), "файл не является базой данных"},
+      {std::regex("unable to open database file"), "файл базы данных не открывается"},
+      {std::regex("database or disk is full"), "база данных или диск переполнены"},
+      {std::regex("disk I/O error"), "ошибка ввода-вывода диска"},
+  };
+  for (const auto& [english, russian] : kTexts) text = std::regex_replace(text, english, russian);
+  return text;
+}
+
+AiaError DatabaseFailure(const std::filesystem::path& database, const std::string& what) {
+  return AiaError("database " + Utf8(database) + ": " + what,
+                  "база данных " + Utf8(database) + ": " + RussianDatabaseText(what));
+}
 
 // A chromatogram file name of our own in `folder`, made from `stem`: created empty, so that
 // no other import takes it; removed again unless kept.
@@ -41,9 +61,11 @@ class ReservedFile {
         return;
       }
       if (errno != EEXIST)
-        throw AiaError("cannot write in the chromatogram folder " + Utf8(folder) + ": " + std::strerror(errno));
+        throw SystemFailure(errno, "cannot write in the chromatogram folder " + Utf8(folder),
+                            "в папку хроматограмм " + Utf8(folder) + " нельзя записать");
     }
-    throw AiaError("no free file name for " + stem + " in " + Utf8(folder));
+    throw AiaError("no free file name for " + stem + " in " + Utf8(folder),
+                   "в папке " + Utf8(folder) + " нет свободного имени для " + stem);
   }
   ReservedFile(const ReservedFile&) = delete;
   ReservedFile& operator=(const ReservedFile&) = delete;
@@ -110,7 +132,8 @@ std::vector<HostPeak> PeaksOf(const AiaFile& aia, const ImportSettings& settings
   std::vector<HostPeak> peaks;
   if (settings.integrate || !aia.hasPeakTable) {
     if (aia.signal.empty())
-      throw AiaError(settings.integrate ? "nothing to integrate: the file has no signal" : "no peak table and no signal");
+      throw settings.integrate ? AiaError("nothing to integrate: the file has no signal", "интегрировать нечего: в файле нет сигнала")
+                               : AiaError("no peak table and no signal", "нет ни таблицы пиков, ни сигнала");
     for (const IntegratedPeak& p : IntegratePeaks(aia.signal, aia.interval, aia.delay, settings.integrator)) {
       HostPeak peak;
       peak.time = p.retentionTime;
@@ -134,8 +157,9 @@ std::vector<HostPeak> PeaksOf(const AiaFile& aia, const ImportSettings& settings
       peaks.push_back(peak);
     }
     if (aia.skippedPeaks)
-      outcome.notes.push_back(std::to_string(aia.skippedPeaks) +
-                              " peak rows without a retention time or area were left out");
+      outcome.Note(std::to_string(aia.skippedPeaks) + " peak rows without a retention time or area were left out",
+                   "пропущено строк таблицы пиков без времени удерживания или площади: " +
+                       std::to_string(aia.skippedPeaks));
   }
   std::stable_sort(peaks.begin(), peaks.end(), [](const HostPeak& a, const HostPeak& b) { return a.time < b.time; });
   for (HostPeak& p : peaks) p.channel = 1;
@@ -206,13 +230,21 @@ std::int64_t ModificationTime(const std::filesystem::path& file) {
   return ::stat(file.c_str(), &status) == 0 ? static_cast<std::int64_t>(status.st_mtime) : 0;
 }
 
+void Refuse(ImportOutcome& outcome, const AiaError& why) {
+  outcome.assayId = 0;
+  outcome.reason = why.what();
+  outcome.reasonRussian = why.Russian();
+  outcome.notes.clear();
+  outcome.notesRussian.clear();
+}
+
 std::string ReadBytes(const std::filesystem::path& file) {
   std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw AiaError("a folder, not a file");
+  if (std::filesystem::is_directory(file, ec)) throw AiaError("a folder, not a file", "это папка, а не файл");
   std::ifstream in(file, std::ios::binary);
-  if (!in) throw AiaError(std::strerror(errno));
+  if (!in) throw SystemFailure(errno);
   std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw AiaError(std::strerror(errno));
+  if (in.bad()) throw SystemFailure(errno);
   return bytes;
 }
 
@@ -230,14 +262,14 @@ HostDatabaseWriter& AiaImporter::Database() {
     const std::filesystem::path parent = std::filesystem::absolute(m_settings.database).parent_path();
     std::error_code ec;
     if (!std::filesystem::is_directory(parent, ec))
-      throw AiaError("database " + Utf8(m_settings.database) + ": the folder " + Utf8(parent) + " does not exist");
+      throw AiaError("database " + Utf8(m_settings.database) + ": the folder " + Utf8(parent) + " does not exist",
+                     "база данных " + Utf8(m_settings.database) + ": папки " + Utf8(parent) + " нет");
     try {
       auto database = std::make_unique<HostDatabaseWriter>(m_settings.database);
-      sqlite3_busy_timeout(database->get(), kBusyMilliseconds);
       database->CheckSchema();
       m_database = std::move(database);
     } catch (const std::exception& e) {
-      throw AiaError("database " + Utf8(m_settings.database) + ": " + e.what());
+      throw DatabaseFailure(m_settings.database, e.what());
     }
   }
   return *m_database;
@@ -272,14 +304,19 @@ ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
     analysis.sourceFile = platform::FromUtf8(std::filesystem::absolute(file).lexically_normal().string());
     outcome.peaks = analysis.peaks.size();
     if (!aia.injectionTime)
-      outcome.notes.push_back(aia.injectionStamp.empty() ? "no injection time stamp: the file's date is taken"
-                                                         : "injection time stamp \"" + platform::ToUtf8(aia.injectionStamp) +
-                                                               "\" is not YYYYMMDDhhmmss±hhmm: the file's date is taken");
+      outcome.Note(aia.injectionStamp.empty() ? "no injection time stamp: the file's date is taken"
+                                              : "injection time stamp \"" + platform::ToUtf8(aia.injectionStamp) +
+                                                    "\" is not YYYYMMDDhhmmss±hhmm: the file's date is taken",
+                   aia.injectionStamp.empty() ? "нет времени ввода пробы: взята дата файла"
+                                              : "время ввода пробы \"" + platform::ToUtf8(aia.injectionStamp) +
+                                                    "\" не в виде ГГГГММДДччммсс±ччмм: взята дата файла");
 
     HostDatabaseWriter& database = Database();
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
-    if (ec) throw AiaError("cannot create the chromatogram folder " + Utf8(m_folder) + ": " + ec.message());
+    if (ec)
+      throw SystemFailure(ec.value(), "cannot create the chromatogram folder " + Utf8(m_folder),
+                          "папка хроматограмм " + Utf8(m_folder) + " не создаётся");
     ReservedFile target(m_folder, file.stem().string().empty() ? "aia" : file.stem().string());
     analysis.file = target.Path();
     const ChromatogramContent content = ContentOf(aia, analysis, file, outcome.integrated);
@@ -290,7 +327,7 @@ ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
     } catch (const AiaError&) {
       throw;
     } catch (const std::exception& e) {
-      throw AiaError("database " + Utf8(m_settings.database) + ": " + e.what());
+      throw DatabaseFailure(m_settings.database, e.what());
     }
     target.Keep();
     outcome.chromatogram = target.Path();
@@ -300,11 +337,14 @@ ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
       outcome.notes.insert(outcome.notes.begin(), "the same file was imported before (analysis " + ids +
                                                       "); imported again as analysis " +
                                                       std::to_string(outcome.assayId));
+      outcome.notesRussian.insert(outcome.notesRussian.begin(), "этот же файл уже импортирован (анализ " + ids +
+                                                                    "); импортирован снова как анализ " +
+                                                                    std::to_string(outcome.assayId));
     }
+  } catch (const AiaError& e) {
+    Refuse(outcome, e);
   } catch (const std::exception& e) {
-    outcome.assayId = 0;
-    outcome.reason = e.what();
-    outcome.notes.clear();
+    Refuse(outcome, AiaError(e.what(), e.what()));
   }
   return outcome;
 }
@@ -339,9 +379,7 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
     if (!o.Imported()) continue;
     std::error_code ignored;
     std::filesystem::remove(o.chromatogram, ignored);
-    o.assayId = 0;
-    o.notes.clear();
-    o.reason = "database " + Utf8(m_settings.database) + ": " + failure;
+    Refuse(o, DatabaseFailure(m_settings.database, failure));
   }
   return outcomes;
 }

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "host/import/AiaError.h"
+
 namespace {
 
 constexpr std::uint32_t kDimension = 0x0A, kVariable = 0x0B, kAttribute = 0x0C;
@@ -12,11 +14,12 @@ class Walker {
  public:
   Walker(std::string_view bytes, int version) : m_bytes(bytes), m_version(version), m_at(4) {}
 
-  std::string Check() {
+  void Check() {
     if (!Count() || !List(kDimension, &Walker::Dimension) || !List(kAttribute, &Walker::Attribute) ||
-        !List(kVariable, &Walker::Variable))
-      return m_reason.empty() ? "the netCDF header is cut short" : m_reason;
-    return {};
+        !List(kVariable, &Walker::Variable)) {
+      if (!m_reason) throw AiaError("the netCDF header is cut short", "заголовок netCDF обрезан");
+      throw AiaError(m_reason->english, m_reason->russian);
+    }
   }
 
  private:
@@ -35,11 +38,19 @@ class Walker {
 
   bool Skip(std::uint64_t size) {
     const std::uint64_t padded = (size + 3) / 4 * 4;
-    if (padded < size || padded > Left()) return Fail("the netCDF header claims more than the file holds");
+    if (padded < size || padded > Left()) return Fail(kTooLong);
     m_at += static_cast<std::size_t>(padded);
     return true;
   }
-  bool Fail(const char* reason) {
+  struct Reason {
+    const char* english;
+    const char* russian;
+  };
+  static constexpr Reason kDamaged{"the netCDF header is damaged", "заголовок netCDF повреждён"};
+  static constexpr Reason kTooLong{"the netCDF header claims more than the file holds",
+                                   "заголовок netCDF обещает больше данных, чем есть в файле"};
+
+  bool Fail(const Reason& reason) {
     m_reason = reason;
     return false;
   }
@@ -55,8 +66,8 @@ class Walker {
     std::optional<std::uint64_t> n = Count();
     if (!t || !n) return false;
     if (*t == 0 && *n == 0) return true;
-    if (*t != tag) return Fail("the netCDF header is damaged");
-    if (*n > Left() / 4) return Fail("the netCDF header claims more than the file holds");
+    if (*t != tag) return Fail(kDamaged);
+    if (*n > Left() / 4) return Fail(kTooLong);
     for (std::uint64_t i = 0; i < *n; ++i)
       if (!(this->*element)()) return false;
     return true;
@@ -80,8 +91,8 @@ class Walker {
     std::optional<std::uint64_t> n = Count();
     if (!type || !n) return false;
     const std::uint64_t size = TypeSize(*type);
-    if (size == 0 || (m_version != 5 && size > 0 && *type > 6)) return Fail("the netCDF header is damaged");
-    if (*n > Left() / size) return Fail("the netCDF header claims more than the file holds");
+    if (size == 0 || (m_version != 5 && size > 0 && *type > 6)) return Fail(kDamaged);
+    if (*n > Left() / size) return Fail(kTooLong);
     return Skip(*n * size);
   }
 
@@ -91,25 +102,24 @@ class Walker {
     if (!dims) return false;
     const std::size_t idSize = m_version == 5 ? 8 : 4;
     if (*dims > kMaxDimensionsPerVariable || *dims > Left() / idSize)
-      return Fail("the netCDF header claims more than the file holds");
+      return Fail(kTooLong);
     if (!Skip(*dims * idSize)) return false;
     if (!List(kAttribute, &Walker::Attribute)) return false;
     std::optional<std::uint64_t> type = Word();
-    if (!type || TypeSize(*type) == 0) return Fail("the netCDF header is damaged");
+    if (!type || TypeSize(*type) == 0) return Fail(kDamaged);
     return Count().has_value() && Big(m_version == 1 ? 4 : 8).has_value();  // vsize, begin
   }
 
   std::string_view m_bytes;
   int m_version;
   std::size_t m_at;
-  std::string m_reason;
+  std::optional<Reason> m_reason;
 };
 
 }  // namespace
 
-std::string NetCdfHeaderCheck(std::string_view bytes) {
-  if (bytes.size() < 4 || bytes.substr(0, 3) != "CDF") return "not a netCDF file";
-  const int version = bytes[3];
-  if (version != 1 && version != 2 && version != 5) return "not a netCDF file";
-  return Walker(bytes, version).Check();
+void NetCdfHeaderCheck(std::string_view bytes) {
+  const int version = bytes.size() < 4 || bytes.substr(0, 3) != "CDF" ? 0 : bytes[3];
+  if (version != 1 && version != 2 && version != 5) throw AiaError("not a netCDF file", "не файл netCDF");
+  Walker(bytes, version).Check();
 }

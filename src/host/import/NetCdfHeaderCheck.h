@@ -3,8 +3,7 @@
 // every count in it against the bytes that follow. The netCDF library reserves memory for
 // what a header claims before it sees whether the file holds it, so a damaged or hostile
 // header must not reach it.
-#include <string>
 #include <string_view>
 
-// Empty when the header is consistent; else why not.
-std::string NetCdfHeaderCheck(std::string_view bytes);
+// Throws AiaError saying why when the header is not consistent.
+void NetCdfHeaderCheck(std::string_view bytes);

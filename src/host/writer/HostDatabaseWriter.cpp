@@ -10,6 +10,8 @@
 
 namespace {
 
+constexpr int kBusyMilliseconds = 2000;
+
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS assay(id INTEGER PRIMARY KEY, uuid TEXT, date INTEGER, filename TEXT,"
     " sample TEXT, mixture TEXT, iscalibration INTEGER DEFAULT 0, atmpressure REAL, airtemp REAL,"
@@ -84,6 +86,8 @@ HostDatabaseWriter::HostDatabaseWriter(const std::filesystem::path& file) {
   int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   m_db.reset(db);
   if (rc != SQLITE_OK) Fail(db, "open " + file.string());
+  // Another program's short write is waited for, from the first read of the schema on.
+  sqlite3_busy_timeout(db, kBusyMilliseconds);
   // Only an empty database gets the schema: one that exists is written as it stands.
   int objects = 0;
   Check(db,

@@ -14,8 +14,8 @@
 class HostDatabaseWriter {
  public:
   // Opens the database at `file`, creating it and its schema when missing; an existing
-  // database is left as it stands. Throws
-  // std::runtime_error with SQLite's message.
+  // database is left as it stands. A database another program is writing is waited for up to
+  // two seconds at every statement. Throws std::runtime_error with SQLite's message.
   explicit HostDatabaseWriter(const std::filesystem::path& file);
   HostDatabaseWriter(const HostDatabaseWriter&) = delete;
   HostDatabaseWriter& operator=(const HostDatabaseWriter&) = delete;
