@@ -4,13 +4,16 @@
 #include <netcdf_mem.h>
 #include <unicode/ustring.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <ctime>
-#include <fstream>
-#include <iterator>
 #include <limits>
+#include <mutex>
 
 #include "host/import/AiaError.h"
 #include "host/import/NetCdfHeaderCheck.h"
@@ -350,6 +353,13 @@ std::optional<std::int64_t> AiaFile::TimeOf(std::u16string_view stamp) {
 
 namespace {
 
+// The netCDF library keeps global state without locks: every call into it, from whichever
+// thread reads a file, goes through this one mutex.
+std::mutex& NetCdfMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
 AiaFile Parse(std::string& bytes) {
   const std::string_view view(bytes);
   // AIA files are netCDF classic (format 1, 2 or the 64-bit data format 5); netCDF-4 files
@@ -359,6 +369,7 @@ AiaFile Parse(std::string& bytes) {
         ? AiaError("a netCDF-4 file, not an AIA (netCDF classic) file", "файл netCDF-4, а не AIA (netCDF classic)")
         : AiaError("not a netCDF file", "не файл netCDF");
   NetCdfHeaderCheck(view);
+  const std::lock_guard<std::mutex> netCdf(NetCdfMutex());
   Reader reader(bytes);
   AiaFile aia;
   const std::u16string unit = reader.Attribute({"retention_unit", "retention_units"});
@@ -391,10 +402,53 @@ AiaFile Parse(std::string& bytes) {
 
 AiaFile AiaFile::FromBytes(std::string bytes) { return Parse(bytes); }
 
+namespace {
+
+// An open file descriptor, closed on every path.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : m_fd(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (m_fd >= 0) ::close(m_fd);
+  }
+  int get() const { return m_fd; }
+
+ private:
+  int m_fd;
+};
+
+// Up to `size` bytes into `into`; fewer only at the end of the file.
+std::size_t ReadFull(int fd, char* into, std::size_t size) {
+  std::size_t filled = 0;
+  while (filled < size) {
+    const ssize_t got = ::read(fd, into + filled, size - filled);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) throw SystemFailure(errno);
+    if (got == 0) break;
+    filled += static_cast<std::size_t>(got);
+  }
+  return filled;
+}
+
+}  // namespace
+
+std::string AiaFile::ReadBytes(const std::filesystem::path& file) {
+  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) throw SystemFailure(errno);
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) throw SystemFailure(errno);
+  if (S_ISDIR(status.st_mode)) throw AiaError("a folder, not a file", "это папка, а не файл");
+  // Sized once from the file; a file that grows meanwhile is still read to its end.
+  std::string bytes(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0, '\0');
+  bytes.resize(ReadFull(fd.get(), bytes.data(), bytes.size()));
+  char more[4096];
+  while (std::size_t got = ReadFull(fd.get(), more, sizeof more)) bytes.append(more, got);
+  return bytes;
+}
+
 AiaFile AiaFile::Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SystemFailure(errno);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw SystemFailure(errno);
+  std::string bytes = ReadBytes(file);
   return Parse(bytes);
 }

@@ -32,6 +32,8 @@ struct AiaFile {
   static AiaFile Read(const std::filesystem::path& file);
   // The same from the file's bytes.
   static AiaFile FromBytes(std::string bytes);
+  // The file's bytes, read whole. Throws AiaError with the system's reason.
+  static std::string ReadBytes(const std::filesystem::path& file);
 
   // "YYYYMMDDhhmmss±hhmm" → seconds since 1970-01-01 00:00 UTC. Digits after the seconds are
   // ignored; without an offset the stamp is local time. Nothing for a malformed stamp.

@@ -4,20 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QCryptographicHash>
+#include <xxhash.h>
+
 #include <QUuid>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <regex>
 
 #include "host/import/AiaError.h"
 #include "host/import/AiaFile.h"
 #include "host/writer/ChromatogramContent.h"
+#include "host/writer/ChromatogramWriter.h"
 #include "host/writer/HostDatabaseWriter.h"
 #include "platform/Text.h"
 
@@ -93,6 +94,20 @@ struct EncodedSignal {
   double step = 1.0;
 };
 
+// floor() is a library call on the processors the build targets; below 2^52 the cast is exact.
+bool IsWhole(double v) { return std::abs(v) >= 0x1p52 || v == static_cast<double>(static_cast<std::int64_t>(v)); }
+
+// std::round clamped to 32 bits, without a library call per sample: rounding half away from
+// zero is the truncation plus one when the dropped fraction is at least a half (exact below 2^32).
+std::uint32_t Steps(double x) {
+  constexpr double kTop = std::numeric_limits<std::uint32_t>::max();
+  if (!(x > 0.0)) return 0;
+  if (x >= kTop) return std::numeric_limits<std::uint32_t>::max();
+  std::uint64_t u = static_cast<std::uint64_t>(x);
+  if (x - static_cast<double>(u) >= 0.5) ++u;
+  return static_cast<std::uint32_t>(u);
+}
+
 EncodedSignal Encode(const std::vector<double>& signal) {
   EncodedSignal out;
   double low = std::numeric_limits<double>::infinity(), high = -low;
@@ -101,10 +116,12 @@ EncodedSignal Encode(const std::vector<double>& signal) {
     if (std::isfinite(v)) {
       low = std::min(low, v);
       high = std::max(high, v);
-      whole = whole && v == std::floor(v);
+      whole = whole && IsWhole(v);
     }
-  out.samples.assign(signal.size(), 0);
-  if (!(low <= high)) return out;
+  if (!(low <= high)) {
+    out.samples.assign(signal.size(), 0);
+    return out;
+  }
   constexpr double kTop = std::numeric_limits<std::uint32_t>::max();
   const double range = high - low;
   if (!whole || range > kTop) {
@@ -113,11 +130,11 @@ EncodedSignal Encode(const std::vector<double>& signal) {
   }
   // Whole numbers that fit are kept as they are.
   out.offset = whole && low >= 0.0 && high <= kTop ? 0.0 : std::floor(low / out.step) * out.step;
+  out.samples.reserve(signal.size());
   std::uint32_t last = 0;
-  for (std::size_t i = 0; i < signal.size(); ++i) {
-    if (std::isfinite(signal[i]))
-      last = static_cast<std::uint32_t>(std::clamp(std::round((signal[i] - out.offset) / out.step), 0.0, kTop));
-    out.samples[i] = last;
+  for (double v : signal) {
+    if (std::isfinite(v)) last = Steps((v - out.offset) / out.step);
+    out.samples.push_back(last);
   }
   return out;
 }
@@ -238,14 +255,14 @@ void Refuse(ImportOutcome& outcome, const AiaError& why) {
   outcome.notesRussian.clear();
 }
 
-std::string ReadBytes(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(file, ec)) throw AiaError("a folder, not a file", "это папка, а не файл");
-  std::ifstream in(file, std::ios::binary);
-  if (!in) throw SystemFailure(errno);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw SystemFailure(errno);
-  return bytes;
+// Says "the same file was imported before" and nothing more, so a fast hash does; the text
+// names its algorithm, so that the column says what it holds.
+std::string SourceChecksum(const std::string& bytes) {
+  const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+  char text[48];
+  std::snprintf(text, sizeof text, "xxh3-128:%016llx%016llx", static_cast<unsigned long long>(hash.high64),
+                static_cast<unsigned long long>(hash.low64));
+  return text;
 }
 
 }  // namespace
@@ -275,19 +292,16 @@ HostDatabaseWriter& AiaImporter::Database() {
   return *m_database;
 }
 
-ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
-  ImportOutcome outcome;
+PreparedImport AiaImporter::Prepare(const std::filesystem::path& file) const {
+  PreparedImport prepared;
+  ImportOutcome& outcome = prepared.outcome;
   outcome.file = file;
   try {
-    std::string bytes = ReadBytes(file);
-    const std::string checksum =
-        QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
-                                 QCryptographicHash::Sha256)
-            .toHex()
-            .toStdString();
+    std::string bytes = AiaFile::ReadBytes(file);
+    const std::string checksum = SourceChecksum(bytes);
     const AiaFile aia = AiaFile::FromBytes(std::move(bytes));
 
-    HostAnalysis analysis;
+    HostAnalysis& analysis = prepared.analysis;
     analysis.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdU16String();
     analysis.date = aia.injectionTime ? *aia.injectionTime : ModificationTime(file);
     analysis.sample = !m_settings.sample.empty()       ? m_settings.sample
@@ -310,7 +324,24 @@ ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
                    aia.injectionStamp.empty() ? "нет времени ввода пробы: взята дата файла"
                                               : "время ввода пробы \"" + platform::ToUtf8(aia.injectionStamp) +
                                                     "\" не в виде ГГГГММДДччммсс±ччмм: взята дата файла");
+    // The file's passport carries the analysis's GUID, which is settled here already.
+    ChromatogramContent content = ContentOf(aia, analysis, file, outcome.integrated);
+    content.passport.assayid = analysis.uuid;
+    prepared.chromatogram = ChromatogramWriter::Bytes(content);
+  } catch (const AiaError& e) {
+    Refuse(outcome, e);
+  } catch (const std::exception& e) {
+    Refuse(outcome, AiaError(e.what(), e.what()));
+  }
+  return prepared;
+}
 
+ImportOutcome AiaImporter::Store(PreparedImport prepared) {
+  ImportOutcome outcome = std::move(prepared.outcome);
+  if (!outcome.reason.empty()) return outcome;
+  const std::filesystem::path& file = outcome.file;
+  try {
+    HostAnalysis& analysis = prepared.analysis;
     HostDatabaseWriter& database = Database();
     std::error_code ec;
     std::filesystem::create_directories(m_folder, ec);
@@ -319,11 +350,10 @@ ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
                           "папка хроматограмм " + Utf8(m_folder) + " не создаётся");
     ReservedFile target(m_folder, file.stem().string().empty() ? "aia" : file.stem().string());
     analysis.file = target.Path();
-    const ChromatogramContent content = ContentOf(aia, analysis, file, outcome.integrated);
     std::vector<std::int64_t> earlier;
     try {
-      earlier = database.ImportedFrom(checksum);
-      outcome.assayId = database.AddAnalysis(analysis, content);
+      earlier = database.ImportedFrom(analysis.sourceChecksum);
+      outcome.assayId = database.AddAnalysis(analysis, prepared.chromatogram);
     } catch (const AiaError&) {
       throw;
     } catch (const std::exception& e) {
@@ -348,6 +378,8 @@ ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
   }
   return outcome;
 }
+
+ImportOutcome AiaImporter::Import(const std::filesystem::path& file) { return Store(Prepare(file)); }
 
 std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesystem::path>& files,
                                                   const std::function<bool(std::size_t)>& next) {

@@ -8,11 +8,9 @@
 
 #include "host/import/ImportOutcome.h"
 #include "host/import/ImportSettings.h"
+#include "host/import/PreparedImport.h"
 
-struct AiaFile;
 class HostDatabaseWriter;
-struct ChromatogramContent;
-struct HostAnalysis;
 
 class AiaImporter {
  public:
@@ -33,6 +31,11 @@ class AiaImporter {
   const std::filesystem::path& Folder() const { return m_folder; }
 
  private:
+  // All of a file's import that touches neither the database nor the chromatogram folder.
+  // Never throws; safe on any thread.
+  PreparedImport Prepare(const std::filesystem::path& file) const;
+  // Reserves the file's chromatogram name, writes it and its rows. Never throws.
+  ImportOutcome Store(PreparedImport prepared);
   HostDatabaseWriter& Database();
 
   ImportSettings m_settings;

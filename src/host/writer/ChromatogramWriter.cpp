@@ -1,11 +1,13 @@
 #include "host/writer/ChromatogramWriter.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <limits>
 #include <numbers>
 #include <system_error>
@@ -159,23 +161,35 @@ std::string ChromatogramWriter::Bytes(const ChromatogramContent& content) {
     PutLe64(out, std::bit_cast<std::uint64_t>(c.value1));
     PutLe64(out, std::bit_cast<std::uint64_t>(c.value2));
     PutLe64(out, c.samples.size());
-    for (std::uint32_t s : c.samples) PutLe32(out, s);
+    if constexpr (std::endian::native == std::endian::little)
+      out.append(reinterpret_cast<const char*>(c.samples.data()), c.samples.size() * sizeof(std::uint32_t));
+    else
+      for (std::uint32_t s : c.samples) PutLe32(out, s);
   }
   out += Xml(content);
   return out;
 }
 
 void ChromatogramWriter::Write(const std::filesystem::path& file, const ChromatogramContent& content) {
-  const std::string bytes = Bytes(content);
+  Write(file, Bytes(content));
+}
+
+void ChromatogramWriter::Write(const std::filesystem::path& file, std::string_view bytes) {
   std::filesystem::path temporary = file;
   temporary += ".part";
   {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    if (!out) throw platform::FileError::FromErrno(temporary);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) {
-      int error = errno;
+    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) throw platform::FileError::FromErrno(temporary);
+    int error = 0;
+    while (!bytes.empty() && error == 0) {
+      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+      if (written > 0)
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+      else if (written == 0 || errno != EINTR)
+        error = written == 0 ? EIO : errno;
+    }
+    if (::close(fd) != 0 && error == 0) error = errno;
+    if (error != 0) {
       std::error_code ec;
       std::filesystem::remove(temporary, ec);
       throw platform::FileError::FromErrno(temporary, error);

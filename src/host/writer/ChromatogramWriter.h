@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/writer/ChromatogramContent.h"
@@ -17,6 +18,8 @@ class ChromatogramWriter {
   // Writes the file whole (through a temporary name, so no half-written file is left).
   // Throws platform::FileError.
   static void Write(const std::filesystem::path& file, const ChromatogramContent& content);
+  // The same with the file's bytes made already.
+  static void Write(const std::filesystem::path& file, std::string_view bytes);
 
   // The file of an analysis: passport from its fields, one block per channel with a signal of
   // its peaks, peak tables of its peaks.

@@ -114,7 +114,7 @@ void HostDatabaseWriter::Execute(const std::string& sql) {
   }
 }
 
-std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const ChromatogramContent* content,
+std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const std::string_view* fileBytes,
                                         WrittenFiles& written) {
   sqlite3* db = m_db.get();
   // The id is settled first: the row's uuid and the file's passport carry a GUID made from it.
@@ -194,10 +194,8 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const Chromatogra
 
   // The file goes last: every row is in place, only the commit can still fail.
   if (a.writeFile && !a.file.empty()) {
-    if (content) {
-      ChromatogramContent own = *content;
-      own.passport.assayid = named.uuid;
-      ChromatogramWriter::Write(a.file, own);
+    if (fileBytes) {
+      ChromatogramWriter::Write(a.file, *fileBytes);
     } else {
       ChromatogramWriter::Write(a.file, ChromatogramWriter::ContentOf(named));
     }
@@ -215,10 +213,11 @@ std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis) {
   return id;
 }
 
-std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis, const ChromatogramContent& content) {
+std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis, std::string_view fileBytes) {
+  if (analysis.uuid.empty()) throw std::invalid_argument("a chromatogram file's bytes without the analysis's GUID");
   WrittenFiles written;
   Transaction transaction(m_db.get());
-  std::int64_t id = Insert(analysis, &content, written);
+  std::int64_t id = Insert(analysis, &fileBytes, written);
   transaction.Commit();
   written.Keep();
   return id;

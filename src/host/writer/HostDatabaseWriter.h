@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "host/writer/ChromatogramContent.h"
@@ -27,9 +28,9 @@ class HostDatabaseWriter {
   // `writeFile` is false or `file` empty) in one transaction: on any failure the database
   // and the folder are left as they were (a file written for it is removed). Returns the id.
   std::int64_t AddAnalysis(const HostAnalysis& analysis);
-  // The same with the chromatogram file's content given (its passport's `assayid` is set to
-  // the analysis's uuid).
-  std::int64_t AddAnalysis(const HostAnalysis& analysis, const ChromatogramContent& content);
+  // The same with the chromatogram file's bytes given as they are. Their passport carries the
+  // analysis's GUID, so the analysis must have its `uuid` (std::invalid_argument otherwise).
+  std::int64_t AddAnalysis(const HostAnalysis& analysis, std::string_view fileBytes);
   // The same for many, in one transaction.
   std::vector<std::int64_t> AddAnalyses(const std::vector<HostAnalysis>& analyses);
 
@@ -46,7 +47,7 @@ class HostDatabaseWriter {
 
  private:
   class WrittenFiles;
-  std::int64_t Insert(const HostAnalysis& analysis, const ChromatogramContent* content, WrittenFiles& written);
+  std::int64_t Insert(const HostAnalysis& analysis, const std::string_view* fileBytes, WrittenFiles& written);
 
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
