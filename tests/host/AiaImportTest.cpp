@@ -206,6 +206,78 @@ TEST_F(AiaImportTest, SameFileTwiceIsImportedAgainAndSaidSo) {
   EXPECT_EQ(names, (std::set<std::string>{"run.stg", "run-2.stg", "run-3.stg"}));
 }
 
+TEST_F(AiaImportTest, ChecksumNamesItsAlgorithmAndOneByteMakesAnotherFile) {
+  const fs::path a = Aia("a.cdf", Typical());
+  std::string bytes = testfiles::ReadFile(a);
+  bytes[bytes.size() - 1] ^= 1;  // the last sample's lowest bit
+  const fs::path b = dir / "in" / "b.cdf";
+  testfiles::WriteFile(b, bytes);
+  AiaImporter importer(Settings());
+  ImportOutcome first = importer.Import(a);
+  ImportOutcome other = importer.Import(b);
+  ASSERT_TRUE(first.Imported() && other.Imported()) << first.reason << other.reason;
+  EXPECT_TRUE(other.notes.empty()) << other.notes.front();
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Settings().database.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT checksum FROM aiasource ORDER BY assayid", -1, &q, nullptr);
+  std::vector<std::string> sums;
+  while (sqlite3_step(q) == SQLITE_ROW) sums.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)));
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  ASSERT_EQ(sums.size(), 2u);
+  for (const std::string& sum : sums) {
+    ASSERT_EQ(sum.size(), 9u + 32u) << sum;
+    EXPECT_EQ(sum.substr(0, 9), "xxh3-128:");
+    EXPECT_EQ(sum.find_first_not_of("0123456789abcdef", 9), std::string::npos) << sum;
+  }
+  EXPECT_NE(sums[0], sums[1]);
+}
+
+// The signal's steps are std::round of (value − offset) / step, clamped to 32 bits, also at
+// the halves where a faster rounding could differ.
+TEST_F(AiaImportTest, SignalStepsRoundHalvesAwayFromZero) {
+  struct Case {
+    const char* what;
+    std::vector<double> signal;
+  };
+  std::vector<double> halves, whole, gaps;
+  for (int k = 0; k < 20000; ++k) {
+    halves.push_back((k + 0.5) * 1e-4);
+    halves.push_back(k * 1e-4 + 0.4999999 * 1e-4);
+    halves.push_back(std::nextafter((k + 0.5) * 1e-4, 0.0));
+    whole.push_back(static_cast<double>((k * 7919u) % 4294967295u) * 1000.0);
+    gaps.push_back(k % 13 == 0 ? -9999.0 : 3.0 + 0.25 * (k % 9));
+  }
+  halves.push_back(1000.0);  // a range of 1000: steps of 1e-4 from 0
+  whole.push_back(4294967295.0);
+  const Case cases[] = {{"halves of a step", halves}, {"whole numbers", whole}, {"gaps repeat the sample before", gaps}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    AiaTestFile f = TypicalAia(c.signal, 0.05, 0.0, {});
+    f.Find("ordinate_values")->type = NC_DOUBLE;
+    ImportOutcome outcome = AiaImporter(Settings()).Import(Aia(std::string(c.what) + ".cdf", f));
+    ASSERT_TRUE(outcome.Imported()) << outcome.reason;
+    CTarvelFile4 chromatogram;
+    ASSERT_EQ(chromatogram.Read(platform::FromUtf8(outcome.chromatogram.string()).c_str()), CTarvelFile4::kRead);
+    const std::vector<std::uint32_t>& samples = chromatogram.m_channels.at(0).samples;
+    std::map<std::u16string, std::u16string> entries;
+    for (const PassportEntry& e : chromatogram.m_passport.entries) entries[e.name] = e.value;
+    const double offset = std::stod(platform::ToUtf8(entries[u"signal_offset"]));
+    const double step = std::stod(platform::ToUtf8(entries[u"signal_step"]));
+    ASSERT_EQ(samples.size(), c.signal.size());
+    std::uint32_t last = 0;
+    std::size_t wrong = 0;
+    for (std::size_t i = 0; i < c.signal.size(); ++i) {
+      if (c.signal[i] != -9999.0)
+        last = static_cast<std::uint32_t>(std::clamp(std::round((c.signal[i] - offset) / step), 0.0, 4294967295.0));
+      wrong += samples[i] != last;
+    }
+    EXPECT_EQ(wrong, 0u) << "offset " << offset << ", step " << step;
+  }
+}
+
 TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
   fs::path good = Aia("good.cdf", Typical());
   ASSERT_TRUE(AiaImporter(Settings()).Import(good).Imported());

@@ -149,8 +149,9 @@ std::string ChromatogramWriter::Xml(const ChromatogramContent& content) {
 std::string ChromatogramWriter::Bytes(const ChromatogramContent& content) {
   std::uint64_t xmlOffset = 16;
   for (const Channel& c : content.channels) xmlOffset += 32 + 4 * static_cast<std::uint64_t>(c.samples.size());
+  const std::string xml = Xml(content);
   std::string out;
-  out.reserve(static_cast<std::size_t>(xmlOffset) + 4096);
+  out.reserve(static_cast<std::size_t>(xmlOffset) + xml.size());
   out += "STG";
   out.push_back(static_cast<char>(content.version));
   out.append(4, '\0');
@@ -166,7 +167,7 @@ std::string ChromatogramWriter::Bytes(const ChromatogramContent& content) {
     else
       for (std::uint32_t s : c.samples) PutLe32(out, s);
   }
-  out += Xml(content);
+  out += xml;
   return out;
 }
 
