@@ -367,6 +367,85 @@ TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
   EXPECT_EQ(stopped[0].assayId, 4);
 }
 
+// More files than are prepared ahead: outcomes, ids, file names and the progress calls in
+// argument order; a stop leaves exactly the files before it; a failed commit leaves nothing.
+TEST_F(AiaImportTest, ABatchLongerThanTheReadAheadKeepsArgumentOrder) {
+  AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON assay WHEN NEW.sample = 'refused'"
+      " BEGIN SELECT RAISE(ABORT, 'refused by the laboratory'); END");
+  const fs::path notAia = dir / "in" / "notes.cdf";
+  testfiles::WriteFile(notAia, "netcdf notes {}\n");
+  std::vector<fs::path> files;
+  for (int i = 0; i < 14; ++i) {
+    AiaTestFile f = Typical();
+    f.Without("sample_name").Attribute("sample_name", i == 9 ? "refused" : "run " + std::to_string(i));
+    files.push_back(i == 4 ? notAia : i == 11 ? files[2] : Aia("run" + std::to_string(i) + ".cdf", f));
+  }
+  const fs::path folder = dir / "lab" / "chromatograms";
+  auto names = [&] {
+    std::vector<std::string> out;
+    for (const auto& [path, bytes] : Contents(folder)) out.push_back(fs::path(path).filename().string());
+    return out;
+  };
+
+  std::vector<std::size_t> asked;
+  std::vector<ImportOutcome> outcomes = AiaImporter(Settings()).ImportAll(files, [&](std::size_t done) {
+    asked.push_back(done);
+    return true;
+  });
+  ASSERT_EQ(outcomes.size(), files.size());
+  std::int64_t id = 1;
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(asked[i], i);
+    EXPECT_EQ(outcomes[i].file, files[i]);
+    if (i == 4 || i == 9) {
+      EXPECT_FALSE(outcomes[i].Imported());
+      EXPECT_NE(outcomes[i].reason.find(i == 4 ? "not a netCDF file" : "refused by the laboratory"), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(outcomes[i].assayId, ++id);
+    EXPECT_EQ(outcomes[i].chromatogram.filename(), files[i].stem().string() + (i == 11 ? "-2.stg" : ".stg"));
+  }
+  EXPECT_EQ(outcomes[11].notes.at(0), "the same file was imported before (analysis 4); imported again as analysis 11");
+  EXPECT_EQ(names().size(), 13u);
+
+  // Stopped before the sixth file: what was read ahead is neither written nor recorded.
+  auto before = Contents(dir / "lab");
+  std::vector<ImportOutcome> stopped = AiaImporter(Settings()).ImportAll(files, [](std::size_t done) { return done < 5; });
+  ASSERT_EQ(stopped.size(), 5u);
+  EXPECT_EQ(stopped[3].assayId, 17);
+  EXPECT_EQ(names().size(), 13u + 4u);
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Settings().database.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT count(*), max(id) FROM assay", -1, &q, nullptr);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(q, 0), 17);
+  EXPECT_EQ(sqlite3_column_int(q, 1), 17);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+
+  // Another program reads the database while the batch ends: the commit fails, and every
+  // file of the batch is undone.
+  before = Contents(dir / "lab");
+  sqlite3* reader = nullptr;
+  ASSERT_EQ(sqlite3_open(Settings().database.c_str(), &reader), SQLITE_OK);
+  std::vector<ImportOutcome> undone = AiaImporter(Settings()).ImportAll(files, [&](std::size_t done) {
+    if (done + 1 == files.size()) sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM assay", nullptr, nullptr, nullptr);
+    return true;
+  });
+  sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+  sqlite3_close(reader);
+  ASSERT_EQ(undone.size(), files.size());
+  for (const ImportOutcome& o : undone) {
+    EXPECT_FALSE(o.Imported());
+    EXPECT_FALSE(o.reason.empty());
+  }
+  EXPECT_NE(undone[0].reason.find("database is locked"), std::string::npos) << undone[0].reason;
+  EXPECT_EQ(Contents(dir / "lab"), before);
+}
+
 TEST_F(AiaImportTest, AnotherProgramsShortWriteIsWaitedFor) {
   ASSERT_TRUE(AiaImporter(Settings()).Import(Aia("a.cdf", Typical())).Imported());
   sqlite3* locker = nullptr;

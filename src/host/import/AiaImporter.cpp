@@ -14,9 +14,11 @@
 #include <cstring>
 #include <limits>
 #include <regex>
+#include <thread>
 
 #include "host/import/AiaError.h"
 #include "host/import/AiaFile.h"
+#include "host/import/ImportPipeline.h"
 #include "host/writer/ChromatogramContent.h"
 #include "host/writer/ChromatogramWriter.h"
 #include "host/writer/HostDatabaseWriter.h"
@@ -391,9 +393,16 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
   } catch (const std::exception&) {
     // Each file then meets the database's trouble on its own and says so.
   }
-  for (const std::filesystem::path& file : files) {
-    if (next && !next(outcomes.size())) break;
-    outcomes.push_back(Import(file));
+  {
+    // Workers read, check, integrate and encode the files ahead; this thread alone names,
+    // writes and records them, in argument order.
+    const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), files.size());
+    ImportPipeline pipeline(
+        files.size(), [&](std::size_t i) { return Prepare(files[i]); }, threads, 2 * threads);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+      if (next && !next(outcomes.size())) break;
+      outcomes.push_back(Store(pipeline.Take(i)));
+    }
   }
   if (!batch) return outcomes;
   std::string failure;
