@@ -3,7 +3,8 @@
 // Baseline, measured in the same iterations: reading the same files' variables with the netCDF
 // library alone (open, the signal, the sampling interval and delay, close).
 // The counter "ratio" is import time / baseline time (wall clock, with the disk's
-// synchronisation); "ratio_cpu" the same in processor time, which a shared machine does not
+// synchronisation; the import prepares files on every core, the baseline reads on one);
+// "ratio_cpu" the same in processor time of all threads, which a shared machine does not
 // disturb; "integration_share_cpu" the part of the import's processor time the integrator
 // takes, measured on the same signals in the same iterations.
 #include <benchmark/benchmark.h>

@@ -401,7 +401,14 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
         files.size(), [&](std::size_t i) { return Prepare(files[i]); }, threads, 2 * threads);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (next && !next(outcomes.size())) break;
-      outcomes.push_back(Store(pipeline.Take(i)));
+      PreparedImport prepared;
+      try {
+        prepared = pipeline.Take(i);
+      } catch (const std::exception& e) {  // a worker ran out of memory: this file and the rest say so
+        prepared.outcome.file = files[i];
+        Refuse(prepared.outcome, AiaError(e.what(), e.what()));
+      }
+      outcomes.push_back(Store(std::move(prepared)));
     }
   }
   if (!batch) return outcomes;

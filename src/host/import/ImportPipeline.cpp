@@ -1,5 +1,6 @@
 #include "host/import/ImportPipeline.h"
 
+#include <system_error>
 #include <utility>
 
 ImportPipeline::ImportPipeline(std::size_t count, std::function<PreparedImport(std::size_t)> prepare,
@@ -7,9 +8,8 @@ ImportPipeline::ImportPipeline(std::size_t count, std::function<PreparedImport(s
     : m_count(count), m_ahead(ahead > 0 ? ahead : 1), m_prepare(std::move(prepare)) {
   try {
     for (std::size_t t = 0; t < threads; ++t) m_threads.emplace_back([this] { Work(); });
-  } catch (...) {
-    Stop();  // the threads that did start
-    throw;
+  } catch (const std::system_error&) {
+    // The system gives no more threads: those that started do the work, or, with none, Take.
   }
 }
 
@@ -26,6 +26,7 @@ void ImportPipeline::Stop() {
 }
 
 PreparedImport ImportPipeline::Take(std::size_t index) {
+  if (m_threads.empty()) return m_prepare(index);
   std::unique_lock<std::mutex> lock(m_mutex);
   m_changed.wait(lock, [&] { return m_ready.count(index) != 0 || m_failure; });
   if (m_ready.count(index) == 0) std::rethrow_exception(m_failure);

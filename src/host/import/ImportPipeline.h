@@ -16,7 +16,8 @@
 class ImportPipeline {
  public:
   // `prepare(i)` makes file i ready on a worker; a failure belongs in its outcome. `threads`
-  // workers; at most `ahead` files are being prepared or wait to be taken.
+  // workers (fewer when the system refuses more; none = Take prepares the file itself); at
+  // most `ahead` files are being prepared or wait to be taken.
   ImportPipeline(std::size_t count, std::function<PreparedImport(std::size_t)> prepare, std::size_t threads,
                  std::size_t ahead);
   ImportPipeline(const ImportPipeline&) = delete;
