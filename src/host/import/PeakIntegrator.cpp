@@ -45,18 +45,56 @@ struct Segment {
   std::size_t end = 0;  // one past the last finite sample
 };
 
-// Runs of finite samples long enough to hold a peak.
-std::vector<Segment> FiniteSegments(std::span<const double> y) {
+// The lowest and highest finite sample.
+struct Range {
+  double lowest = std::numeric_limits<double>::max();
+  double highest = std::numeric_limits<double>::lowest();
+};
+
+// Runs of finite samples long enough to hold a peak, and the range of the samples in them.
+// A signal without gaps (the usual case) is told by one branch-free pass that also gives the
+// range: four independent minima and maxima, so no comparison waits on the one before.
+void FiniteSegments(std::span<const double> y, std::vector<Segment>& segments, Range& range) {
   constexpr std::size_t kShortest = 5;
-  std::vector<Segment> segments;
-  std::size_t i = 0;
-  while (i < y.size()) {
-    while (i < y.size() && !std::isfinite(y[i])) ++i;
-    std::size_t begin = i;
-    while (i < y.size() && std::isfinite(y[i])) ++i;
-    if (i - begin >= kShortest) segments.push_back({begin, i});
+  segments.clear();
+  range = Range{};
+  double lo[4], hi[4];
+  bool unordered = false;  // a NaN
+  for (int k = 0; k < 4; ++k) lo[k] = range.lowest, hi[k] = range.highest;
+  const std::size_t n = y.size(), whole = n / 4 * 4;
+  for (std::size_t i = 0; i < whole; i += 4)
+    for (std::size_t k = 0; k < 4; ++k) {
+      const double v = y[i + k];
+      unordered |= v != v;
+      lo[k] = v < lo[k] ? v : lo[k];
+      hi[k] = v > hi[k] ? v : hi[k];
+    }
+  for (std::size_t i = whole; i < n; ++i) {
+    unordered |= y[i] != y[i];
+    lo[0] = y[i] < lo[0] ? y[i] : lo[0];
+    hi[0] = y[i] > hi[0] ? y[i] : hi[0];
   }
-  return segments;
+  for (int k = 0; k < 4; ++k) {
+    range.lowest = std::min(range.lowest, lo[k]);
+    range.highest = std::max(range.highest, hi[k]);
+  }
+  if (!unordered && std::isfinite(range.lowest) && std::isfinite(range.highest)) {
+    if (n >= kShortest) segments.push_back({0, n});
+    return;
+  }
+  range = Range{};
+  std::size_t i = 0;
+  while (i < n) {
+    while (i < n && !std::isfinite(y[i])) ++i;
+    std::size_t begin = i;
+    while (i < n && std::isfinite(y[i])) ++i;
+    if (i - begin < kShortest) continue;
+    segments.push_back({begin, i});
+    for (std::size_t k = begin; k < i; ++k) {
+      range.lowest = std::min(range.lowest, y[k]);
+      range.highest = std::max(range.highest, y[k]);
+    }
+  }
 }
 
 double Median(std::vector<double>& values) {
@@ -67,25 +105,21 @@ double Median(std::vector<double>& values) {
 }
 
 // The deviation of the detector noise: median absolute deviation of the first differences
-// (of an evenly spread subset on long runs), which peaks, smooth over many samples, hardly touch. Integer counts make most differences
-// exactly zero: then the root mean square of all but the largest tenth of the differences
-// stands in. A tiny share of the signal's range keeps every threshold above zero.
-double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segments) {
-  double lowest = std::numeric_limits<double>::max(), highest = std::numeric_limits<double>::lowest();
+// (of an evenly spread subset on long runs), which peaks, smooth over many samples, hardly
+// touch. Integer counts make most differences exactly zero: then the root mean square of all
+// but the largest tenth of the differences stands in. A tiny share of the signal's range keeps
+// every threshold above zero. `diffs` is working storage.
+double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segments, const Range& range,
+                     std::vector<double>& diffs) {
   std::size_t total = 0;
-  for (const Segment& s : segments) {
-    total += s.end - s.begin;
-    for (std::size_t i = s.begin; i < s.end; ++i) {
-      lowest = std::min(lowest, y[i]);
-      highest = std::max(highest, y[i]);
-    }
-  }
+  for (const Segment& s : segments) total += s.end - s.begin;
   const std::size_t stride = std::max<std::size_t>(1, total / kNoiseDifferences);
-  std::vector<double> diffs;
+  diffs.clear();
   for (const Segment& s : segments)
     for (std::size_t i = s.begin + 1; i < s.end; i += stride)
       if (std::isfinite(y[i] - y[i - 1])) diffs.push_back(y[i] - y[i - 1]);
-  const double floor = std::max(1e-12 * (highest / 2 - lowest / 2), std::numeric_limits<double>::min());
+  const double floor =
+      std::max(1e-12 * (range.highest / 2 - range.lowest / 2), std::numeric_limits<double>::min());
   if (diffs.empty()) return floor;
   const double center = Median(diffs);
   for (double& d : diffs) d = std::abs(d - center);
@@ -111,54 +145,88 @@ double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segm
   return std::isfinite(sigma) ? std::max(sigma, floor) : floor;
 }
 
-// Centred moving averages over 2·half+1 samples (over fewer at the ends), from running sums
-// taken relative to the first sample so that long runs keep their precision.
-class Smoother {
- public:
-  void Box(std::span<const double> in, std::size_t half, std::vector<double>& out) {
-    const std::size_t n = in.size();
-    out.resize(n);
-    m_sums.resize(n + 1);
-    if (n == 0) return;
-    const double reference = in[0];
-    m_sums[0] = 0.0;
-    for (std::size_t i = 0; i < n; ++i) m_sums[i + 1] = m_sums[i] + (in[i] - reference);
-    const std::size_t inner = n > half ? n - half : 0;  // windows [i − half, i + half] fit from half to inner
-    for (std::size_t i = 0; i < std::min(half, n); ++i) Average(i, n, half, reference, out);
-    const double full = 1.0 / static_cast<double>(2 * half + 1);
-    for (std::size_t i = half; i < inner; ++i) out[i] = reference + (m_sums[i + half + 1] - m_sums[i - half]) * full;
-    for (std::size_t i = std::max(half, inner); i < n; ++i) Average(i, n, half, reference, out);
-  }
-  // Two passes: a triangular window, smooth enough for slopes.
-  void Twice(std::span<const double> in, std::size_t half, std::vector<double>& out) {
-    Box(in, half, m_once);
-    Box(m_once, half, out);
-  }
+// The sum of in[lo, hi) relative to `reference`.
+double WindowSum(std::span<const double> in, std::size_t lo, std::size_t hi, double reference) {
+  double sum = 0.0;
+  for (std::size_t k = lo; k < hi; ++k) sum += in[k] - reference;
+  return sum;
+}
 
- private:
-  void Average(std::size_t i, std::size_t n, std::size_t half, double reference, std::vector<double>& out) const {
-    const std::size_t lo = i > half ? i - half : 0, hi = std::min(n, i + half + 1);
-    out[i] = reference + (m_sums[hi] - m_sums[lo]) / static_cast<double>(hi - lo);
+// Averages of the windows cut short by the ends, for i in [from, to): both window limits only
+// move up, so one running sum follows them.
+void ClippedAverages(std::span<const double> in, std::size_t half, double reference, std::size_t from,
+                     std::size_t to, std::span<double> out) {
+  if (from >= to) return;
+  const std::size_t n = in.size();
+  auto lower = [&](std::size_t i) { return i > half ? i - half : 0; };
+  auto upper = [&](std::size_t i) { return std::min(n, i + half + 1); };
+  std::size_t lo = lower(from), hi = upper(from);
+  double sum = WindowSum(in, lo, hi, reference);
+  for (std::size_t i = from;;) {
+    out[i] = reference + sum / static_cast<double>(hi - lo);
+    if (++i == to) break;
+    for (; hi < upper(i); ++hi) sum += in[hi] - reference;
+    for (; lo < lower(i); ++lo) sum -= in[lo] - reference;
   }
+}
 
-  std::vector<double> m_sums, m_once;
-};
+// Averages of the full windows, for i in [from, to). The stretch is cut in four whose running
+// sums are independent, so the processor adds them side by side instead of waiting on one long
+// chain; each starts from a sum of its own first window, which also keeps rounding from piling
+// up along a long run.
+void FullAverages(std::span<const double> in, std::size_t half, double reference, std::size_t from,
+                  std::size_t to, std::span<double> out) {
+  const double full = 1.0 / static_cast<double>(2 * half + 1);
+  const std::size_t quarter = (to - from) / 4;
+  std::size_t start[4];
+  double sum[4];
+  for (std::size_t c = 0; c < 4; ++c) {
+    start[c] = from + c * quarter;
+    if (start[c] < to) {
+      sum[c] = WindowSum(in, start[c] - half, start[c] + half + 1, reference);
+      out[start[c]] = reference + sum[c] * full;
+    }
+  }
+  for (std::size_t j = 1; j < quarter; ++j)
+    for (std::size_t c = 0; c < 4; ++c) {
+      const std::size_t i = start[c] + j;
+      sum[c] += in[i + half] - in[i - half - 1];
+      out[i] = reference + sum[c] * full;
+    }
+  for (std::size_t i = std::max(start[3] + quarter, start[3] + 1); i < to; ++i) {
+    sum[3] += in[i + half] - in[i - half - 1];
+    out[i] = reference + sum[3] * full;
+  }
+}
 
-// Central differences of a smoothed signal, in place, one-sided at the ends.
-void ToSlope(std::vector<double>& v) {
+// Centred moving average over 2·half+1 samples (over fewer at the ends), summed relative to
+// the first sample so that a large offset costs no precision. `out` must not overlap `in`.
+void Box(std::span<const double> in, std::size_t half, std::span<double> out) {
+  const std::size_t n = in.size();
+  if (n == 0) return;
+  const double reference = in[0];
+  const std::size_t inner = n > half ? n - half : 0;  // windows [i − half, i + half] fit from half to inner
+  ClippedAverages(in, half, reference, 0, std::min(half, n), out);
+  if (inner > half) FullAverages(in, half, reference, half, inner, out);
+  ClippedAverages(in, half, reference, std::max(half, inner), n, out);
+}
+
+// Two passes: a triangular window, smooth enough for slopes. `once` is working storage.
+void Twice(std::span<const double> in, std::size_t half, std::span<double> once, std::span<double> out) {
+  Box(in, half, once);
+  Box(once, half, out);
+}
+
+// Central differences, one-sided at the ends.
+void ToSlope(std::span<const double> v, std::span<double> out) {
   const std::size_t n = v.size();
   if (n < 2) {
-    v.assign(n, 0.0);
+    std::fill(out.begin(), out.end(), 0.0);
     return;
   }
-  double before = v[0];
-  v[0] = v[1] - v[0];
-  for (std::size_t i = 1; i + 1 < n; ++i) {
-    const double here = v[i];
-    v[i] = (v[i + 1] - before) / 2.0;
-    before = here;
-  }
-  v[n - 1] = v[n - 1] - before;
+  out[0] = v[1] - v[0];
+  for (std::size_t i = 1; i + 1 < n; ++i) out[i] = (v[i + 1] - v[i - 1]) / 2.0;
+  out[n - 1] = v[n - 1] - v[n - 2];
 }
 
 // The factors by which two passes of the moving average reduce white noise in the signal and
@@ -189,48 +257,67 @@ struct Extremes {
   std::vector<std::size_t> valleys;
 };
 
-Extremes Zigzag(const std::vector<double>& s, double swing) {
-  enum class Mode { Unknown, Rising, Falling };
+// One loop per direction, each with its extreme held in a register: the branches that remain
+// go the same way for long stretches, which the processor predicts.
+Extremes Zigzag(std::span<const double> s, double swing) {
   Extremes e;
-  Mode mode = Mode::Unknown;
-  std::size_t lo = 0, hi = 0;
-  for (std::size_t i = 1; i < s.size(); ++i) {
+  const std::size_t n = s.size();
+  std::size_t lo = 0, hi = 0, i = 1;
+  bool rising = false;
+  for (; i < n; ++i) {  // no direction yet
     const double v = s[i];
-    if (mode == Mode::Unknown) {
-      if (v < s[lo]) lo = i;
-      if (v > s[hi]) hi = i;
-      if (v - s[lo] >= swing) {
-        e.valleys.push_back(lo);
-        mode = Mode::Rising;
-        hi = i;
-      } else if (s[hi] - v >= swing) {
-        mode = Mode::Falling;
-        lo = i;
-      }
-    } else if (mode == Mode::Rising) {
-      if (v > s[hi]) {
-        hi = i;
-      } else if (s[hi] - v >= swing) {
-        e.apexes.push_back(hi);
-        mode = Mode::Falling;
-        lo = i;
-      }
-    } else {
-      if (v < s[lo]) {
-        lo = i;
-      } else if (v - s[lo] >= swing) {
-        e.valleys.push_back(lo);
-        mode = Mode::Rising;
-        hi = i;
-      }
+    if (v < s[lo]) lo = i;
+    if (v > s[hi]) hi = i;
+    if (v - s[lo] >= swing) {
+      e.valleys.push_back(lo);
+      rising = true;
+      hi = i;
+      break;
+    }
+    if (s[hi] - v >= swing) {
+      lo = i;
+      break;
     }
   }
-  if (mode == Mode::Falling && !e.apexes.empty() && e.valleys.size() == e.apexes.size()) e.valleys.push_back(lo);
+  if (i >= n) return e;
+  for (++i; i < n; ++i) {
+    if (rising) {
+      double top = s[hi];
+      for (; i < n; ++i) {
+        const double v = s[i];
+        if (v > top) {
+          top = v;
+          hi = i;
+        } else if (top - v >= swing) {
+          break;
+        }
+      }
+      if (i == n) break;
+      e.apexes.push_back(hi);
+      lo = i;
+    } else {
+      double bottom = s[lo];
+      for (; i < n; ++i) {
+        const double v = s[i];
+        if (v < bottom) {
+          bottom = v;
+          lo = i;
+        } else if (v - bottom >= swing) {
+          break;
+        }
+      }
+      if (i == n) break;
+      e.valleys.push_back(lo);
+      hi = i;
+    }
+    rising = !rising;
+  }
+  if (!rising && !e.apexes.empty() && e.valleys.size() == e.apexes.size()) e.valleys.push_back(lo);
   return e;
 }
 
 // Where `y` crosses `level` between samples i and i + step (fractional index).
-double Crossing(const std::vector<double>& y, std::size_t i, std::ptrdiff_t step, double level) {
+double Crossing(std::span<const double> y, std::size_t i, std::ptrdiff_t step, double level) {
   const double a = y[i], b = y[static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + step)];
   const double t = a != b ? (a - level) / (a - b) : 0.0;
   return static_cast<double>(i) + static_cast<double>(step) * std::clamp(t, 0.0, 1.0);
@@ -238,7 +325,7 @@ double Crossing(const std::vector<double>& y, std::size_t i, std::ptrdiff_t step
 
 // Width at half height of one apex measured between its valleys; negative when a valley comes
 // first (the peak is fused too closely to measure).
-double HalfHeightWidth(const std::vector<double>& s, std::size_t left, std::size_t apex, std::size_t right) {
+double HalfHeightWidth(std::span<const double> s, std::size_t left, std::size_t apex, std::size_t right) {
   const double half = (s[apex] + std::max(s[left], s[right])) / 2.0;
   std::size_t i = apex, j = apex;
   while (i > left && s[i - 1] > half) --i;
@@ -249,17 +336,18 @@ double HalfHeightWidth(const std::vector<double>& s, std::size_t left, std::size
 
 // The typical width at half height, in samples, of the clearly visible peaks: the lower
 // quartile, so that the narrow early peaks of a temperature-programmed run are not smoothed
-// into each other.
+// into each other. `s` is working storage as long as the longest segment.
 double EstimateWidth(std::span<const double> y, const std::vector<Segment>& segments, double noise,
-                     Smoother& smoother, std::vector<double>& s) {
+                     std::span<double> s) {
   constexpr std::size_t kHalf = 2;
   const double swing = kWidthPeakSigmas * noise / std::sqrt(2.0 * kHalf + 1.0);
   std::vector<double> widths;
   for (const Segment& seg : segments) {
-    smoother.Box(y.subspan(seg.begin, seg.end - seg.begin), kHalf, s);
-    Extremes e = Zigzag(s, swing);
+    const std::span<double> smoothed = s.first(seg.end - seg.begin);
+    Box(y.subspan(seg.begin, seg.end - seg.begin), kHalf, smoothed);
+    Extremes e = Zigzag(smoothed, swing);
     for (std::size_t k = 0; k < e.apexes.size(); ++k) {
-      double width = HalfHeightWidth(s, e.valleys[k], e.apexes[k], e.valleys[k + 1]);
+      double width = HalfHeightWidth(smoothed, e.valleys[k], e.apexes[k], e.valleys[k + 1]);
       if (width > 0.0) widths.push_back(width);
     }
   }
@@ -283,17 +371,133 @@ struct Settings {
   double maxWidth = 0.0;      // samples at half height
 };
 
-// The smoothed signal's slope, and a slope from a heavier average that tells better, away from
-// the apex, where a long tail has run out into the noise.
+// The slope (central difference) of the heavier average — two passes of a moving average over
+// 2·half+1 samples — at the samples a flank walk visits. Only a small part of the signal is
+// walked that far, so rather than smoothing all of it, four window sums follow the walk: the
+// two passes' slope at i is (S[i+half+1] + S[i+half] − S[i−half] − S[i−half−1]) / (2 W²) for
+// window sums S of width W. Near the ends, where windows are cut short, the slope comes from
+// both passes run over the end stretches alone, once per segment.
+class HeavySlope {
+ public:
+  void Prepare(std::span<const double> y, std::size_t half) {
+    m_y = y;
+    m_half = half;
+    m_following = false;
+    const std::size_t n = y.size(), reach = 2 * half + 1;
+    const std::size_t stretch = 2 * reach + 2;  // the end stretch whose slopes match the whole segment's
+    if (n <= stretch) {
+      EndSlopes(y, m_head);
+      m_headEnd = m_tailBegin = n;
+      return;
+    }
+    EndSlopes(y.first(stretch), m_head);
+    EndSlopes(y.last(stretch), m_tail);
+    m_headEnd = reach;
+    m_tailBegin = n - reach;
+    m_tailOffset = n - stretch;
+  }
+
+  double At(std::size_t i) {
+    if (i < m_headEnd) return m_head[i];
+    if (i >= m_tailBegin) return m_tail[i - m_tailOffset];
+    if (!m_following || (i + 1 != m_at && i != m_at + 1 && i != m_at)) Start(i);
+    while (m_at < i) Up();
+    while (m_at > i) Down();
+    const double width = static_cast<double>(2 * m_half + 1);
+    return ((m_sums[0] + m_sums[1]) - (m_sums[2] + m_sums[3])) / (2.0 * width * width);
+  }
+
+ private:
+  void EndSlopes(std::span<const double> y, std::vector<double>& slopes) {
+    m_once.resize(y.size());
+    m_twice.resize(y.size());
+    slopes.resize(y.size());
+    Twice(y, m_half, m_once, m_twice);
+    ToSlope(m_twice, slopes);
+  }
+  // m_sums: S[i+half+1], S[i+half], S[i−half], S[i−half−1], relative to the sample at i.
+  void Start(std::size_t i) {
+    const std::size_t h = m_half;
+    const double reference = m_y[i];
+    m_sums[0] = WindowSum(m_y, i + 1, i + 2 * h + 2, reference);
+    m_sums[1] = m_sums[0] - (m_y[i + 2 * h + 1] - reference);
+    m_sums[3] = WindowSum(m_y, i - 2 * h - 1, i, reference);
+    m_sums[2] = m_sums[3] - (m_y[i - 2 * h - 1] - reference);
+    m_at = i;
+    m_following = true;
+  }
+  void Up() {
+    const std::size_t i = m_at, h = m_half;
+    m_sums[1] = m_sums[0];
+    m_sums[0] += m_y[i + 2 * h + 2] - m_y[i + 1];
+    m_sums[3] = m_sums[2];
+    m_sums[2] += m_y[i + 1] - m_y[i - 2 * h];
+    ++m_at;
+  }
+  void Down() {
+    const std::size_t i = m_at, h = m_half;
+    m_sums[0] = m_sums[1];
+    m_sums[1] += m_y[i - 1] - m_y[i + 2 * h];
+    m_sums[2] = m_sums[3];
+    m_sums[3] += m_y[i - 2 * h - 2] - m_y[i - 1];
+    --m_at;
+  }
+
+  std::span<const double> m_y;
+  std::size_t m_half = 0;
+  std::vector<double> m_head, m_tail, m_once, m_twice;
+  std::size_t m_headEnd = 0, m_tailBegin = 0, m_tailOffset = 0;
+  bool m_following = false;
+  std::size_t m_at = 0;
+  double m_sums[4] = {};
+};
+
+// The smoothed signal's slope, and the heavier average's that tells better, away from the
+// apex, where a long tail has run out into the noise.
 struct Slopes {
-  const std::vector<double>& smoothed;
-  const std::vector<double>& heavy;  // already the slope
+  std::span<const double> smoothed;
+  HeavySlope& heavy;
   double Light(std::size_t i) const {
     if (i == 0) return smoothed[1] - smoothed[0];
     if (i + 1 == smoothed.size()) return smoothed[i] - smoothed[i - 1];
     return (smoothed[i + 1] - smoothed[i - 1]) / 2.0;
   }
 };
+
+struct Steepest {
+  std::size_t at = 0;
+  double slope = 0.0;  // falling away from the apex; 0 when nothing falls
+};
+
+// The steepest fall from `apex` towards `valley` (the valley itself excluded), the first in the
+// walk's order where it is reached. Its value comes first, from four independent maxima, then
+// its place.
+Steepest SteepestFall(const Slopes& d, std::size_t apex, std::size_t valley) {
+  const bool right = valley > apex;
+  const std::size_t lo = right ? apex : valley + 1, hi = right ? valley : apex + 1;  // [lo, hi)
+  const double sign = right ? -1.0 : 1.0;
+  const std::size_t n = d.smoothed.size();
+  const std::size_t innerLo = std::max<std::size_t>(lo, 1), innerHi = std::max(innerLo, std::min(hi, n - 1));
+  double best[4] = {0.0, 0.0, 0.0, 0.0};
+  const std::span<const double> s = d.smoothed;
+  std::size_t k = innerLo;
+  for (; k + 4 <= innerHi; k += 4)
+    for (std::size_t c = 0; c < 4; ++c) {
+      const double v = sign * ((s[k + c + 1] - s[k + c - 1]) / 2.0);
+      best[c] = v > best[c] ? v : best[c];
+    }
+  for (; k < innerHi; ++k) {
+    const double v = sign * ((s[k + 1] - s[k - 1]) / 2.0);
+    best[0] = v > best[0] ? v : best[0];
+  }
+  double steepest = std::max({best[0], best[1], best[2], best[3]});
+  for (std::size_t end : {std::size_t{0}, n - 1})
+    if (end >= lo && end < hi) steepest = std::max(steepest, sign * d.Light(end));
+  if (!(steepest > 0.0)) return {apex, 0.0};
+  for (std::size_t j = apex; j >= lo && j < hi; j = right ? j + 1 : j - 1)
+    if (sign * d.Light(j) == steepest) return {j, steepest};
+  return {apex, 0.0};  // not reached: the steepest value was taken from this stretch
+}
 
 // Where the flank from `apex` towards `valley` levels out: the first sample past its steepest
 // point whose slope falls below the threshold, or the valley itself. A shoulder levels out and
@@ -303,24 +507,22 @@ std::size_t FlankEnd(const Slopes& d, std::size_t apex, std::size_t valley, cons
   const std::ptrdiff_t step = valley > apex ? 1 : -1;
   auto next = [step](std::size_t i) { return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + step); };
   const double sign = -static_cast<double>(step);  // the flank falls away from the apex
-  double steepest = 0.0;
-  std::size_t i = apex;
-  for (std::size_t k = apex; k != valley; k = next(k))
-    if (sign * d.Light(k) > steepest) {
-      steepest = sign * d.Light(k);
-      i = k;
-    }
+  const auto [steepestAt, steepest] = SteepestFall(d, apex, valley);
+  std::size_t i = steepestAt;
   const double flat = std::max(kFlatSlopeSigmas * cfg.slopeNoise, kFlatSlopeFraction * steepest);
+  // A slope that is not a number (the smoothing overflowed) counts as level, so that every
+  // round of this loop moves on.
+  auto steep = [&](std::size_t k, double limit) { return sign * d.Light(k) > limit; };
   for (;;) {
-    while (i != valley && sign * d.Light(i) > flat) i = next(i);
+    while (i != valley && steep(i, flat)) i = next(i);
     if (i == valley) return valley;
     std::size_t k = i;
-    for (std::size_t n = 0; n < cfg.shoulderReach && k != valley && sign * d.Light(k) <= 2.0 * flat; ++n) k = next(k);
-    if (k == valley || sign * d.Light(k) <= 2.0 * flat) break;
+    for (std::size_t n = 0; n < cfg.shoulderReach && k != valley && !steep(k, 2.0 * flat); ++n) k = next(k);
+    if (k == valley || !steep(k, 2.0 * flat)) break;
     i = k;
   }
   const double heavyFlat = std::max(kFlatSlopeSigmas * cfg.flankSlopeNoise, kFlatSlopeFraction * steepest);
-  while (i != valley && sign * d.heavy[i] > heavyFlat) i = next(i);
+  while (i != valley && sign * d.heavy.At(i) > heavyFlat) i = next(i);
   return i;
 }
 
@@ -339,7 +541,7 @@ struct Apex {
 // The top of a peak: least-squares parabola through the raw samples around the smoothed
 // apex (noise averages out; a symmetric window keeps a symmetric peak's apex in place). Falls
 // back to the smoothed signal's three top samples when the fit is not a clean maximum.
-Apex FitApex(std::span<const double> y, const std::vector<double>& s, std::size_t a, std::size_t half) {
+Apex FitApex(std::span<const double> y, std::span<const double> s, std::size_t a, std::size_t half) {
   half = std::min({half, a, y.size() - 1 - a});
   if (half >= 1) {
     double s0 = 0, s2 = 0, s4 = 0, t0 = 0, t1 = 0, t2 = 0;
@@ -412,7 +614,7 @@ std::vector<std::size_t> LowerHull(const std::vector<std::pair<double, double>>&
 }
 
 // Width at half height above the candidate's baseline, cut at its limits.
-double WidthAboveBaseline(const std::vector<double>& s, const Candidate& c) {
+double WidthAboveBaseline(std::span<const double> s, const Candidate& c) {
   const double half = c.height / 2.0;
   const auto left = static_cast<std::size_t>(std::ceil(c.left)), right = static_cast<std::size_t>(c.right);
   std::size_t i = c.apex, j = c.apex;
@@ -425,7 +627,7 @@ double WidthAboveBaseline(const std::vector<double>& s, const Candidate& c) {
 // The candidates from apex `first` to apex `last`, one cluster with its limits `start` and
 // `end`: drops at the valleys between, straight baseline from start to end except where a valley
 // lies clearly below it.
-void AppendCluster(const std::vector<double>& s, const Extremes& e, std::size_t first, std::size_t last,
+void AppendCluster(std::span<const double> s, const Extremes& e, std::size_t first, std::size_t last,
                    std::size_t start, std::size_t end, const Settings& cfg, std::size_t& clusterId,
                    std::vector<Candidate>& out) {
   const double tolerance = kBelowBaselineSigmas * cfg.signalNoise;
@@ -459,7 +661,7 @@ void AppendCluster(const std::vector<double>& s, const Extremes& e, std::size_t 
 
 // Limits, drops and baselines of the candidates of one segment: neighbours whose flanks meet at
 // their valley (no level stretch between them) form a cluster.
-std::vector<Candidate> Delimit(const std::vector<double>& s, const Slopes& d, const Extremes& e,
+std::vector<Candidate> Delimit(std::span<const double> s, const Slopes& d, const Extremes& e,
                                const Settings& cfg) {
   const std::size_t count = e.apexes.size();
   std::vector<std::size_t> starts(count), ends(count);
@@ -480,7 +682,7 @@ std::vector<Candidate> Delimit(const std::vector<double>& s, const Slopes& d, co
 
 // Drops the candidates below the limits; one inside a cluster gives its stretch and area to
 // the neighbour across the shallower valley, as if its drop line had never been there.
-std::vector<Candidate> Screen(std::vector<Candidate> candidates, const std::vector<double>& s, const Settings& cfg) {
+std::vector<Candidate> Screen(std::vector<Candidate> candidates, std::span<const double> s, const Settings& cfg) {
   auto passes = [&](const Candidate& c) {
     return c.height >= cfg.minHeight && c.area >= cfg.minArea && c.area > 0.0 && c.width <= cfg.maxWidth;
   };
@@ -513,20 +715,33 @@ std::vector<Candidate> Screen(std::vector<Candidate> candidates, const std::vect
   return kept;
 }
 
-// The working arrays, allocated once for all segments.
+// The working storage, kept by each thread from one call to the next: a fresh signal-long
+// array costs more in zeroing and page faults than most of the passes over it. Only ever grows,
+// so the spans handed out stay valid for the whole call.
 struct Workspace {
-  Smoother smoother;
+  std::vector<Segment> segments;
+  std::vector<double> diffs;
+  std::vector<double> once;
   std::vector<double> smoothed;
-  std::vector<double> heavySlope;
+  HeavySlope heavy;
+
+  std::span<double> Once(std::size_t n) { return Sized(once, n); }
+  std::span<double> Smoothed(std::size_t n) { return Sized(smoothed, n); }
+
+ private:
+  static std::span<double> Sized(std::vector<double>& v, std::size_t n) {
+    if (v.size() < n) v.resize(n);
+    return {v.data(), n};
+  }
 };
 
 void IntegrateSegment(std::span<const double> y, std::size_t offset, double interval, double delay,
                       const Settings& cfg, Workspace& work, std::vector<IntegratedPeak>& peaks) {
-  work.smoother.Twice(y, cfg.flankHalf, work.heavySlope);
-  ToSlope(work.heavySlope);
-  work.smoother.Twice(y, cfg.half, work.smoothed);
-  const std::vector<double>& s = work.smoothed;
-  const Slopes d{s, work.heavySlope};
+  const std::span<double> smoothed = work.Smoothed(y.size());
+  Twice(y, cfg.half, work.Once(y.size()), smoothed);
+  const std::span<const double> s = smoothed;
+  work.heavy.Prepare(y, cfg.flankHalf);
+  const Slopes d{s, work.heavy};
   const Extremes e = Zigzag(s, kSwingSigmas * cfg.signalNoise);
   std::vector<Candidate> candidates = Delimit(s, d, e, cfg);
   for (Candidate& c : candidates) {
@@ -553,13 +768,17 @@ std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, doubl
                                            double delaySeconds, const IntegratorOptions& options) {
   std::vector<IntegratedPeak> peaks;
   if (!(intervalSeconds > 0.0) || !std::isfinite(intervalSeconds) || !std::isfinite(delaySeconds)) return peaks;
-  const std::vector<Segment> segments = FiniteSegments(signal);
+  thread_local Workspace work;
+  Range range;
+  FiniteSegments(signal, work.segments, range);
+  const std::vector<Segment>& segments = work.segments;
   if (segments.empty()) return peaks;
-  const double noise = EstimateNoise(signal, segments);
-  Workspace work;
+  const double noise = EstimateNoise(signal, segments, range, work.diffs);
+  std::size_t longest = 0;
+  for (const Segment& seg : segments) longest = std::max(longest, seg.end - seg.begin);
   const double width = options.peakWidth > 0.0 && std::isfinite(options.peakWidth)
                            ? options.peakWidth / intervalSeconds
-                           : std::min(EstimateWidth(signal, segments, noise, work.smoother, work.smoothed),
+                           : std::min(EstimateWidth(signal, segments, noise, work.Smoothed(longest)),
                                       kWidestEstimateSeconds / intervalSeconds);
   Settings cfg;
   cfg.half = static_cast<std::size_t>(std::clamp(std::round((width / 4.0 - 1.0) / 2.0), 0.0, 1e5));
