@@ -1,6 +1,7 @@
 #include "host/import/PeakIntegrator.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <numbers>
@@ -58,26 +59,24 @@ void FiniteSegments(std::span<const double> y, std::vector<Segment>& segments, R
   constexpr std::size_t kShortest = 5;
   segments.clear();
   range = Range{};
-  double lo[4], hi[4];
+  double lo0 = range.lowest, lo1 = lo0, lo2 = lo0, lo3 = lo0;
+  double hi0 = range.highest, hi1 = hi0, hi2 = hi0, hi3 = hi0;
   bool unordered = false;  // a NaN
-  for (int k = 0; k < 4; ++k) lo[k] = range.lowest, hi[k] = range.highest;
+  auto take = [&unordered](double v, double& lo, double& hi) {
+    unordered |= v != v;
+    lo = v < lo ? v : lo;
+    hi = v > hi ? v : hi;
+  };
   const std::size_t n = y.size(), whole = n / 4 * 4;
-  for (std::size_t i = 0; i < whole; i += 4)
-    for (std::size_t k = 0; k < 4; ++k) {
-      const double v = y[i + k];
-      unordered |= v != v;
-      lo[k] = v < lo[k] ? v : lo[k];
-      hi[k] = v > hi[k] ? v : hi[k];
-    }
-  for (std::size_t i = whole; i < n; ++i) {
-    unordered |= y[i] != y[i];
-    lo[0] = y[i] < lo[0] ? y[i] : lo[0];
-    hi[0] = y[i] > hi[0] ? y[i] : hi[0];
+  for (std::size_t i = 0; i < whole; i += 4) {
+    take(y[i], lo0, hi0);
+    take(y[i + 1], lo1, hi1);
+    take(y[i + 2], lo2, hi2);
+    take(y[i + 3], lo3, hi3);
   }
-  for (int k = 0; k < 4; ++k) {
-    range.lowest = std::min(range.lowest, lo[k]);
-    range.highest = std::max(range.highest, hi[k]);
-  }
+  for (std::size_t i = whole; i < n; ++i) take(y[i], lo0, hi0);
+  range.lowest = std::min({lo0, lo1, lo2, lo3});
+  range.highest = std::max({hi0, hi1, hi2, hi3});
   if (!unordered && std::isfinite(range.lowest) && std::isfinite(range.highest)) {
     if (n >= kShortest) segments.push_back({0, n});
     return;
@@ -97,9 +96,36 @@ void FiniteSegments(std::span<const double> y, std::vector<Segment>& segments, R
   }
 }
 
-double Median(std::vector<double>& values) {
+// The middle value of `values` (which it may reorder): the one a full selection picks. A full
+// selection walks a long array several times on branches no processor predicts; instead, an
+// evenly spread sample brackets the middle, one branch-free pass counts what lies below the
+// bracket and gathers what lies within it, and only those few are selected among. Should the
+// bracket miss the middle (rarely), the full selection runs. `scratch` is working storage.
+double Median(std::vector<double>& values, std::vector<double>& scratch) {
   if (values.empty()) return 0.0;
-  auto middle = values.begin() + static_cast<std::ptrdiff_t>(values.size() / 2);
+  const std::size_t n = values.size(), k = n / 2;
+  constexpr std::size_t kSample = 512, kMargin = 40;  // the bracket: ±3.5 deviations of the sample's rank
+  if (n >= 8 * kSample) {
+    std::array<double, kSample> sample;
+    for (std::size_t i = 0; i < kSample; ++i) sample[i] = values[i * n / kSample];
+    std::sort(sample.begin(), sample.end());
+    const std::size_t rank = k * kSample / n;
+    const double low = sample[rank > kMargin ? rank - kMargin : 0];
+    const double high = sample[std::min(kSample - 1, rank + kMargin)];
+    if (scratch.size() < n) scratch.resize(n);
+    std::size_t below = 0, within = 0;
+    for (const double v : values) {
+      below += v < low ? 1 : 0;
+      scratch[within] = v;
+      within += v >= low && v <= high ? 1 : 0;
+    }
+    if (below <= k && k < below + within) {
+      const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(k - below);
+      std::nth_element(scratch.begin(), middle, scratch.begin() + static_cast<std::ptrdiff_t>(within));
+      return *middle;
+    }
+  }
+  auto middle = values.begin() + static_cast<std::ptrdiff_t>(k);
   std::nth_element(values.begin(), middle, values.end());
   return *middle;
 }
@@ -108,9 +134,9 @@ double Median(std::vector<double>& values) {
 // (of an evenly spread subset on long runs), which peaks, smooth over many samples, hardly
 // touch. Integer counts make most differences exactly zero: then the root mean square of all
 // but the largest tenth of the differences stands in. A tiny share of the signal's range keeps
-// every threshold above zero. `diffs` is working storage.
+// every threshold above zero. `diffs` and `scratch` are working storage.
 double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segments, const Range& range,
-                     std::vector<double>& diffs) {
+                     std::vector<double>& diffs, std::vector<double>& scratch) {
   std::size_t total = 0;
   for (const Segment& s : segments) total += s.end - s.begin;
   const std::size_t stride = std::max<std::size_t>(1, total / kNoiseDifferences);
@@ -121,9 +147,9 @@ double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segm
   const double floor =
       std::max(1e-12 * (range.highest / 2 - range.lowest / 2), std::numeric_limits<double>::min());
   if (diffs.empty()) return floor;
-  const double center = Median(diffs);
+  const double center = Median(diffs, scratch);
   for (double& d : diffs) d = std::abs(d - center);
-  double sigma = 1.482602218505602 * Median(diffs) / std::numbers::sqrt2;
+  double sigma = 1.482602218505602 * Median(diffs, scratch) / std::numbers::sqrt2;
   if (!(sigma > 0.0)) {
     auto tenth = diffs.begin() + static_cast<std::ptrdiff_t>(diffs.size() * 9 / 10);
     std::nth_element(diffs.begin(), tenth, diffs.end());
@@ -178,25 +204,25 @@ void FullAverages(std::span<const double> in, std::size_t half, double reference
                   std::size_t to, std::span<double> out) {
   const double full = 1.0 / static_cast<double>(2 * half + 1);
   const std::size_t quarter = (to - from) / 4;
-  std::size_t start[4];
-  double sum[4];
-  for (std::size_t c = 0; c < 4; ++c) {
-    start[c] = from + c * quarter;
-    if (start[c] < to) {
-      sum[c] = WindowSum(in, start[c] - half, start[c] + half + 1, reference);
-      out[start[c]] = reference + sum[c] * full;
-    }
+  auto first = [&](std::size_t i) {
+    const double sum = WindowSum(in, i - half, i + half + 1, reference);
+    out[i] = reference + sum * full;
+    return sum;
+  };
+  auto slide = [&](double& sum, std::size_t i) {
+    sum += in[i + half] - in[i - half - 1];
+    out[i] = reference + sum * full;
+  };
+  const std::size_t a = from, b = a + quarter, c = b + quarter, d = c + quarter;
+  double sumA = 0.0, sumB = 0.0, sumC = 0.0, sumD = first(d);
+  if (quarter > 0) sumA = first(a), sumB = first(b), sumC = first(c);
+  for (std::size_t j = 1; j < quarter; ++j) {
+    slide(sumA, a + j);
+    slide(sumB, b + j);
+    slide(sumC, c + j);
+    slide(sumD, d + j);
   }
-  for (std::size_t j = 1; j < quarter; ++j)
-    for (std::size_t c = 0; c < 4; ++c) {
-      const std::size_t i = start[c] + j;
-      sum[c] += in[i + half] - in[i - half - 1];
-      out[i] = reference + sum[c] * full;
-    }
-  for (std::size_t i = std::max(start[3] + quarter, start[3] + 1); i < to; ++i) {
-    sum[3] += in[i + half] - in[i - half - 1];
-    out[i] = reference + sum[3] * full;
-  }
+  for (std::size_t i = d + std::max<std::size_t>(quarter, 1); i < to; ++i) slide(sumD, i);
 }
 
 // Centred moving average over 2·half+1 samples (over fewer at the ends), summed relative to
@@ -478,19 +504,21 @@ Steepest SteepestFall(const Slopes& d, std::size_t apex, std::size_t valley) {
   const double sign = right ? -1.0 : 1.0;
   const std::size_t n = d.smoothed.size();
   const std::size_t innerLo = std::max<std::size_t>(lo, 1), innerHi = std::max(innerLo, std::min(hi, n - 1));
-  double best[4] = {0.0, 0.0, 0.0, 0.0};
   const std::span<const double> s = d.smoothed;
-  std::size_t k = innerLo;
-  for (; k + 4 <= innerHi; k += 4)
-    for (std::size_t c = 0; c < 4; ++c) {
-      const double v = sign * ((s[k + c + 1] - s[k + c - 1]) / 2.0);
-      best[c] = v > best[c] ? v : best[c];
-    }
-  for (; k < innerHi; ++k) {
+  double best0 = 0.0, best1 = 0.0, best2 = 0.0, best3 = 0.0;
+  auto take = [&](std::size_t k, double& best) {
     const double v = sign * ((s[k + 1] - s[k - 1]) / 2.0);
-    best[0] = v > best[0] ? v : best[0];
+    best = v > best ? v : best;
+  };
+  std::size_t k = innerLo;
+  for (; k + 4 <= innerHi; k += 4) {
+    take(k, best0);
+    take(k + 1, best1);
+    take(k + 2, best2);
+    take(k + 3, best3);
   }
-  double steepest = std::max({best[0], best[1], best[2], best[3]});
+  for (; k < innerHi; ++k) take(k, best0);
+  double steepest = std::max({best0, best1, best2, best3});
   for (std::size_t end : {std::size_t{0}, n - 1})
     if (end >= lo && end < hi) steepest = std::max(steepest, sign * d.Light(end));
   if (!(steepest > 0.0)) return {apex, 0.0};
@@ -721,6 +749,7 @@ std::vector<Candidate> Screen(std::vector<Candidate> candidates, std::span<const
 struct Workspace {
   std::vector<Segment> segments;
   std::vector<double> diffs;
+  std::vector<double> scratch;
   std::vector<double> once;
   std::vector<double> smoothed;
   HeavySlope heavy;
@@ -773,7 +802,7 @@ std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, doubl
   FiniteSegments(signal, work.segments, range);
   const std::vector<Segment>& segments = work.segments;
   if (segments.empty()) return peaks;
-  const double noise = EstimateNoise(signal, segments, range, work.diffs);
+  const double noise = EstimateNoise(signal, segments, range, work.diffs, work.scratch);
   std::size_t longest = 0;
   for (const Segment& seg : segments) longest = std::max(longest, seg.end - seg.begin);
   const double width = options.peakWidth > 0.0 && std::isfinite(options.peakWidth)
