@@ -283,8 +283,52 @@ struct Extremes {
   std::vector<std::size_t> valleys;
 };
 
-// One loop per direction, each with its extreme held in a register: the branches that remain
-// go the same way for long stretches, which the processor predicts.
+// Follows a rise (or a fall) of `s` from sample i on, `extreme` being the index of the highest
+// (lowest) sample so far: returns the index of the first sample `swing` below (above) the
+// highest (lowest) before it, or the length of `s`. Most stretches of eight samples can neither
+// end the swing nor (mostly) hold a new extreme, which their own highest and lowest sample,
+// taken side by side, tell at once; only the others are walked one by one.
+template <bool kRise>
+std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, std::size_t& extreme) {
+  constexpr std::size_t kBlock = 8;
+  auto beyond = [](double v, double than) { return kRise ? v > than : v < than; };
+  auto back = [swing](double v, double from) { return (kRise ? from - v : v - from) >= swing; };
+  const std::size_t n = s.size();
+  double held = s[extreme];
+  while (i < n) {
+    if (i + kBlock <= n) {
+      const double* v = s.data() + i;
+      const double hi = std::max(std::max(std::max(v[0], v[1]), std::max(v[2], v[3])),
+                                 std::max(std::max(v[4], v[5]), std::max(v[6], v[7])));
+      const double lo = std::min(std::min(std::min(v[0], v[1]), std::min(v[2], v[3])),
+                                 std::min(std::min(v[4], v[5]), std::min(v[6], v[7])));
+      const double all = ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));  // NaN if one is
+      const double best = kRise ? hi : lo, worst = kRise ? lo : hi;
+      const double reach = kRise ? std::max(held, best) : std::min(held, best);
+      if (all == all && !back(worst, reach)) {
+        if (beyond(best, held)) {
+          std::size_t k = 0;
+          while (v[k] != best) ++k;
+          held = best;
+          extreme = i + k;
+        }
+        i += kBlock;
+        continue;
+      }
+    }
+    for (const std::size_t stop = std::min(n, i + kBlock); i < stop; ++i) {
+      const double v = s[i];
+      if (beyond(v, held)) {
+        held = v;
+        extreme = i;
+      } else if (back(v, held)) {
+        return i;
+      }
+    }
+  }
+  return n;
+}
+
 Extremes Zigzag(std::span<const double> s, double swing) {
   Extremes e;
   const std::size_t n = s.size();
@@ -308,30 +352,12 @@ Extremes Zigzag(std::span<const double> s, double swing) {
   if (i >= n) return e;
   for (++i; i < n; ++i) {
     if (rising) {
-      double top = s[hi];
-      for (; i < n; ++i) {
-        const double v = s[i];
-        if (v > top) {
-          top = v;
-          hi = i;
-        } else if (top - v >= swing) {
-          break;
-        }
-      }
+      i = FollowSwing<true>(s, i, swing, hi);
       if (i == n) break;
       e.apexes.push_back(hi);
       lo = i;
     } else {
-      double bottom = s[lo];
-      for (; i < n; ++i) {
-        const double v = s[i];
-        if (v < bottom) {
-          bottom = v;
-          lo = i;
-        } else if (v - bottom >= swing) {
-          break;
-        }
-      }
+      i = FollowSwing<false>(s, i, swing, lo);
       if (i == n) break;
       e.valleys.push_back(lo);
       hi = i;
@@ -604,8 +630,17 @@ double IntegrateSamples(std::span<const double> y, double xa, double xb) {
   if (ia > ib) return (xb - xa) * (at(xa) + at(xb)) / 2.0;
   double sum = (ia - xa) * (at(xa) + at(ia)) / 2.0 + (xb - ib) * (at(ib) + at(xb)) / 2.0;
   const auto first = static_cast<std::size_t>(ia), last = static_cast<std::size_t>(ib);
-  for (std::size_t i = first; i < last; ++i) sum += (y[i] + y[i + 1]) / 2.0;
-  return sum;
+  // four independent sums, which the processor adds side by side
+  double part0 = 0.0, part1 = 0.0, part2 = 0.0, part3 = 0.0;
+  std::size_t i = first;
+  for (; i + 4 <= last; i += 4) {
+    part0 += (y[i] + y[i + 1]) / 2.0;
+    part1 += (y[i + 1] + y[i + 2]) / 2.0;
+    part2 += (y[i + 2] + y[i + 3]) / 2.0;
+    part3 += (y[i + 3] + y[i + 4]) / 2.0;
+  }
+  for (; i < last; ++i) part0 += (y[i] + y[i + 1]) / 2.0;
+  return sum + ((part0 + part1) + (part2 + part3));
 }
 
 struct Line {
