@@ -24,7 +24,9 @@ class AiaImporter {
   // Every file in order, in one transaction of the database with a savepoint per file: each
   // file is still imported whole or not at all, and the disk is synchronised once. `next` is
   // called before each file with the count done so far; false stops the import there (the
-  // files not tried have no outcome). Never throws.
+  // files not tried have no outcome). Worker threads read and prepare the files ahead; `next`,
+  // the file names, the chromatogram files and the rows stay on the calling thread, in
+  // argument order. Never throws.
   std::vector<ImportOutcome> ImportAll(const std::vector<std::filesystem::path>& files,
                                        const std::function<bool(std::size_t)>& next = {});
 
