@@ -113,12 +113,14 @@ double Median(std::vector<double>& values, std::vector<double>& scratch) {
     const double low = sample[rank > kMargin ? rank - kMargin : 0];
     const double high = sample[std::min(kSample - 1, rank + kMargin)];
     if (scratch.size() < n) scratch.resize(n);
-    std::size_t below = 0, within = 0;
-    for (const double v : values) {
+    std::size_t below = 0, above = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double v = values[i];
+      scratch[i - below - above] = v;  // kept when it lies within
       below += v < low ? 1 : 0;
-      scratch[within] = v;
-      within += v >= low && v <= high ? 1 : 0;
+      above += v > high ? 1 : 0;
     }
+    const std::size_t within = n - below - above;
     if (below <= k && k < below + within) {
       const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(k - below);
       std::nth_element(scratch.begin(), middle, scratch.begin() + static_cast<std::ptrdiff_t>(within));
@@ -307,10 +309,10 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
       const double reach = kRise ? std::max(held, best) : std::min(held, best);
       if (all == all && !back(worst, reach)) {
         if (beyond(best, held)) {
-          std::size_t k = 0;
-          while (v[k] != best) ++k;
+          std::size_t first = kBlock;
+          for (std::size_t k = kBlock; k-- > 0;) first = v[k] == best ? k : first;
           held = best;
-          extreme = i + k;
+          extreme = i + first;
         }
         i += kBlock;
         continue;
