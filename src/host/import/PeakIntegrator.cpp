@@ -54,30 +54,32 @@ struct Range {
 
 // Runs of finite samples long enough to hold a peak, and the range of the samples in them.
 // A signal without gaps (the usual case) is told by one branch-free pass that also gives the
-// range: four independent minima and maxima, so no comparison waits on the one before.
+// range: four independent minima, maxima and sums, so no operation waits on the one before. A
+// sum that is not finite means a sample that is not (or sums beyond the largest double): then
+// the samples are looked at one by one.
 void FiniteSegments(std::span<const double> y, std::vector<Segment>& segments, Range& range) {
   constexpr std::size_t kShortest = 5;
   segments.clear();
   range = Range{};
   double lo0 = range.lowest, lo1 = lo0, lo2 = lo0, lo3 = lo0;
   double hi0 = range.highest, hi1 = hi0, hi2 = hi0, hi3 = hi0;
-  bool unordered = false;  // a NaN
-  auto take = [&unordered](double v, double& lo, double& hi) {
-    unordered |= v != v;
+  double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
+  auto take = [](double v, double& lo, double& hi, double& sum) {
     lo = v < lo ? v : lo;
     hi = v > hi ? v : hi;
+    sum += v;
   };
   const std::size_t n = y.size(), whole = n / 4 * 4;
   for (std::size_t i = 0; i < whole; i += 4) {
-    take(y[i], lo0, hi0);
-    take(y[i + 1], lo1, hi1);
-    take(y[i + 2], lo2, hi2);
-    take(y[i + 3], lo3, hi3);
+    take(y[i], lo0, hi0, sum0);
+    take(y[i + 1], lo1, hi1, sum1);
+    take(y[i + 2], lo2, hi2, sum2);
+    take(y[i + 3], lo3, hi3, sum3);
   }
-  for (std::size_t i = whole; i < n; ++i) take(y[i], lo0, hi0);
-  range.lowest = std::min({lo0, lo1, lo2, lo3});
-  range.highest = std::max({hi0, hi1, hi2, hi3});
-  if (!unordered && std::isfinite(range.lowest) && std::isfinite(range.highest)) {
+  for (std::size_t i = whole; i < n; ++i) take(y[i], lo0, hi0, sum0);
+  if (std::isfinite((sum0 + sum1) + (sum2 + sum3))) {
+    range.lowest = std::min({lo0, lo1, lo2, lo3});
+    range.highest = std::max({hi0, hi1, hi2, hi3});
     if (n >= kShortest) segments.push_back({0, n});
     return;
   }
