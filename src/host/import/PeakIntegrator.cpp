@@ -144,10 +144,14 @@ double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segm
   std::size_t total = 0;
   for (const Segment& s : segments) total += s.end - s.begin;
   const std::size_t stride = std::max<std::size_t>(1, total / kNoiseDifferences);
-  diffs.clear();
+  diffs.resize(total / stride + segments.size());  // room for every difference taken
+  std::size_t count = 0;
   for (const Segment& s : segments)
-    for (std::size_t i = s.begin + 1; i < s.end; i += stride)
-      if (std::isfinite(y[i] - y[i - 1])) diffs.push_back(y[i] - y[i - 1]);
+    for (std::size_t i = s.begin + 1; i < s.end; i += stride) {
+      diffs[count] = y[i] - y[i - 1];
+      count += std::isfinite(diffs[count]) ? 1 : 0;
+    }
+  diffs.resize(count);
   const double floor =
       std::max(1e-12 * (range.highest / 2 - range.lowest / 2), std::numeric_limits<double>::min());
   if (diffs.empty()) return floor;
