@@ -241,6 +241,7 @@ TEST_F(AiaImportTest, SignalStepsRoundHalvesAwayFromZero) {
   struct Case {
     const char* what;
     std::vector<double> signal;
+    const char16_t* offset = nullptr;  // the passport's text, where it matters
   };
   std::vector<double> halves, whole, gaps;
   for (int k = 0; k < 20000; ++k) {
@@ -252,7 +253,14 @@ TEST_F(AiaImportTest, SignalStepsRoundHalvesAwayFromZero) {
   }
   halves.push_back(1000.0);  // a range of 1000: steps of 1e-4 from 0
   whole.push_back(4294967295.0);
-  const Case cases[] = {{"halves of a step", halves}, {"whole numbers", whole}, {"gaps repeat the sample before", gaps}};
+  // A zero at the bottom keeps the sign of the first zero in the signal.
+  const std::vector<double> plusFirst = {0.25, 0.0, 0.5, 0.75, -0.0, 1.5, 0.0, 2.25, 1.0};
+  const std::vector<double> minusFirst = {0.25, -0.0, 0.5, 0.75, 0.0, 1.5, 0.0, 2.25, 1.0};
+  const Case cases[] = {{"halves of a step", halves},
+                        {"whole numbers", whole},
+                        {"gaps repeat the sample before", gaps},
+                        {"zero first", plusFirst, u"0"},
+                        {"minus zero first", minusFirst, u"-0"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AiaTestFile f = TypicalAia(c.signal, 0.05, 0.0, {});
@@ -264,6 +272,9 @@ TEST_F(AiaImportTest, SignalStepsRoundHalvesAwayFromZero) {
     const std::vector<std::uint32_t>& samples = chromatogram.m_channels.at(0).samples;
     std::map<std::u16string, std::u16string> entries;
     for (const PassportEntry& e : chromatogram.m_passport.entries) entries[e.name] = e.value;
+    if (c.offset) {
+      EXPECT_EQ(entries[u"signal_offset"], c.offset);
+    }
     const double offset = std::stod(platform::ToUtf8(entries[u"signal_offset"]));
     const double step = std::stod(platform::ToUtf8(entries[u"signal_step"]));
     ASSERT_EQ(samples.size(), c.signal.size());

@@ -26,6 +26,7 @@ constexpr double kShortestInterval = 1e-5;   // seconds
 constexpr double kLongestInterval = 60.0;    // seconds
 constexpr double kLongestRun = 7 * 86400.0;  // seconds, from injection to the last sample
 constexpr double kMissing = -9999.0;         // the format's "no value"
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 std::string Text(int status) { return nc_strerror(status); }
 
@@ -128,6 +129,11 @@ class Reader {
       if (status != NC_NOERR && status != NC_ERANGE) throw NetCdfFailure(name, status);
     }
     const double fill = FillValue(varid, shape->type);
+    if (!finiteOnly) {
+      // The signal: every absent or non-finite value becomes NaN, without a branch per sample.
+      for (double& v : values) v = v == kMissing || v == fill || !std::isfinite(v) ? kNaN : v;
+      return values;
+    }
     for (std::size_t i = 0; i < values.size(); ++i) {
       double& v = values[i];
       if (v == kMissing || v == fill || (std::isnan(v) && std::isnan(fill))) {

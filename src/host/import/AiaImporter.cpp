@@ -112,14 +112,26 @@ std::uint32_t Steps(double x) {
 
 EncodedSignal Encode(const std::vector<double>& signal) {
   EncodedSignal out;
-  double low = std::numeric_limits<double>::infinity(), high = -low;
+  // Four running extremes, so that each comparison need not wait for the one before.
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  double lows[4] = {kInf, kInf, kInf, kInf}, highs[4] = {-kInf, -kInf, -kInf, -kInf};
   bool whole = true;
-  for (double v : signal)
-    if (std::isfinite(v)) {
-      low = std::min(low, v);
-      high = std::max(high, v);
-      whole = whole && IsWhole(v);
-    }
+  for (std::size_t i = 0; i < signal.size(); ++i) {
+    const double v = signal[i];
+    const bool finite = std::isfinite(v);
+    lows[i % 4] = std::min(lows[i % 4], finite ? v : kInf);
+    highs[i % 4] = std::max(highs[i % 4], finite ? v : -kInf);
+    whole = whole && (!finite || IsWhole(v));
+  }
+  double low = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
+  double high = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
+  // An extreme of zero keeps the sign of the first zero, as one running extreme would (the
+  // offset's text shows it).
+  if (low == 0.0 || high == 0.0) {
+    const double first = *std::find(signal.begin(), signal.end(), 0.0);
+    if (low == 0.0) low = first;
+    if (high == 0.0) high = first;
+  }
   if (!(low <= high)) {
     out.samples.assign(signal.size(), 0);
     return out;
