@@ -529,30 +529,37 @@ struct Steepest {
   double slope = 0.0;  // falling away from the apex; 0 when nothing falls
 };
 
+// The largest (kLargest) or smallest of 0 and the central differences s[k + 1] − s[k − 1] for k
+// in [from, to), from four independent extremes.
+template <bool kLargest>
+double ExtremeDifference(std::span<const double> s, std::size_t from, std::size_t to) {
+  double best0 = 0.0, best1 = 0.0, best2 = 0.0, best3 = 0.0;
+  auto take = [&](std::size_t k, double& best) {
+    const double v = s[k + 1] - s[k - 1];
+    best = (kLargest ? v > best : v < best) ? v : best;
+  };
+  std::size_t k = from;
+  for (; k + 4 <= to; k += 4) {
+    take(k, best0);
+    take(k + 1, best1);
+    take(k + 2, best2);
+    take(k + 3, best3);
+  }
+  for (; k < to; ++k) take(k, best0);
+  return kLargest ? std::max({best0, best1, best2, best3}) : std::min({best0, best1, best2, best3});
+}
+
 // The steepest fall from `apex` towards `valley` (the valley itself excluded), the first in the
-// walk's order where it is reached. Its value comes first, from four independent maxima, then
-// its place.
+// walk's order where it is reached. Its value comes first, then its place.
 Steepest SteepestFall(const Slopes& d, std::size_t apex, std::size_t valley) {
   const bool right = valley > apex;
   const std::size_t lo = right ? apex : valley + 1, hi = right ? valley : apex + 1;  // [lo, hi)
   const double sign = right ? -1.0 : 1.0;
   const std::size_t n = d.smoothed.size();
   const std::size_t innerLo = std::max<std::size_t>(lo, 1), innerHi = std::max(innerLo, std::min(hi, n - 1));
-  const std::span<const double> s = d.smoothed;
-  double best0 = 0.0, best1 = 0.0, best2 = 0.0, best3 = 0.0;
-  auto take = [&](std::size_t k, double& best) {
-    const double v = sign * ((s[k + 1] - s[k - 1]) / 2.0);
-    best = v > best ? v : best;
-  };
-  std::size_t k = innerLo;
-  for (; k + 4 <= innerHi; k += 4) {
-    take(k, best0);
-    take(k + 1, best1);
-    take(k + 2, best2);
-    take(k + 3, best3);
-  }
-  for (; k < innerHi; ++k) take(k, best0);
-  double steepest = std::max({best0, best1, best2, best3});
+  // halving and the sign are exact and keep the order: the fall's extreme is the difference's
+  double steepest = right ? -(ExtremeDifference<false>(d.smoothed, innerLo, innerHi) / 2.0)
+                          : ExtremeDifference<true>(d.smoothed, innerLo, innerHi) / 2.0;
   for (std::size_t end : {std::size_t{0}, n - 1})
     if (end >= lo && end < hi) steepest = std::max(steepest, sign * d.Light(end));
   if (!(steepest > 0.0)) return {apex, 0.0};
