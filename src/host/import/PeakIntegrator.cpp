@@ -568,6 +568,26 @@ Steepest SteepestFall(const Slopes& d, std::size_t apex, std::size_t valley) {
   return {apex, 0.0};  // not reached: the steepest value was taken from this stretch
 }
 
+// From i towards `valley`: the first sample whose fall away from the apex is not above `limit`
+// (one that is not a number is not), or the valley. Away from the signal's ends the slope is
+// taken straight from the smoothed samples, halving and sign being exact.
+std::size_t WhileSteep(const Slopes& d, std::size_t i, std::size_t valley, double limit) {
+  const std::span<const double> s = d.smoothed;
+  const std::size_t n = s.size();
+  if (valley > i) {
+    for (; i != valley && (i == 0 || i + 1 == n); ++i)
+      if (!(-d.Light(i) > limit)) return i;
+    for (; i != valley; ++i)  // i + 1 < n here: i < valley < n
+      if (!(-((s[i + 1] - s[i - 1]) / 2.0) > limit)) return i;
+    return i;
+  }
+  for (; i != valley && (i == 0 || i + 1 == n); --i)
+    if (!(d.Light(i) > limit)) return i;
+  for (; i != valley; --i)  // i > valley >= 0 here, and i + 1 < n
+    if (!((s[i + 1] - s[i - 1]) / 2.0 > limit)) return i;
+  return i;
+}
+
 // Where the flank from `apex` towards `valley` levels out: the first sample past its steepest
 // point whose slope falls below the threshold, or the valley itself. A shoulder levels out and
 // then falls on steeply within a typical width: the flank goes on over it. From there the flank
@@ -583,7 +603,7 @@ std::size_t FlankEnd(const Slopes& d, std::size_t apex, std::size_t valley, cons
   // round of this loop moves on.
   auto steep = [&](std::size_t k, double limit) { return sign * d.Light(k) > limit; };
   for (;;) {
-    while (i != valley && steep(i, flat)) i = next(i);
+    i = WhileSteep(d, i, valley, flat);
     if (i == valley) return valley;
     std::size_t k = i;
     for (std::size_t n = 0; n < cfg.shoulderReach && k != valley && !steep(k, 2.0 * flat); ++n) k = next(k);
