@@ -96,35 +96,97 @@ struct EncodedSignal {
   double step = 1.0;
 };
 
-// floor() is a library call on the processors the build targets; below 2^52 the cast is exact.
-bool IsWhole(double v) { return std::abs(v) >= 0x1p52 || v == static_cast<double>(static_cast<std::int64_t>(v)); }
+constexpr double kTop = std::numeric_limits<std::uint32_t>::max();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kExact = 0x1p52;  // from here on every double is a whole number
 
-// std::round clamped to 32 bits, without a library call per sample: rounding half away from
-// zero is the truncation plus one when the dropped fraction is at least a half (exact below 2^32).
-std::uint32_t Steps(double x) {
-  constexpr double kTop = std::numeric_limits<std::uint32_t>::max();
-  if (!(x > 0.0)) return 0;
-  if (x >= kTop) return std::numeric_limits<std::uint32_t>::max();
-  std::uint64_t u = static_cast<std::uint64_t>(x);
-  if (x - static_cast<double>(u) >= 0.5) ++u;
-  return static_cast<std::uint32_t>(u);
+// floor() is a library call on the processors the build targets; below 2^52 the cast is exact.
+bool IsWhole(double v) { return std::abs(v) >= kExact || v == static_cast<double>(static_cast<std::int64_t>(v)); }
+
+// What Encode needs to know of the signal before it encodes it.
+struct SignalScan {
+  double low = kInf, high = -kInf;  // of its finite values
+  bool whole = true;                // every finite value a whole number
+  bool gaps = false;                // some value absent or not finite
+};
+
+// Selects between computed values only: the compiler keeps one branch-free path for every
+// sample (with a constant arm it would split the loop into branches again), so that it can
+// work on several samples at once. `zero` is 0 at run time, but not to the compiler.
+struct Lanes {
+  double zero, one, inf;
+};
+
+// One pass over the signal in four running extremes and flags. The reader gives absent values
+// as NaN, which no comparison takes; a signal with an infinity goes the plain way. A number
+// below 2^52 is whole when adding and taking away 2^52, which rounds it to a whole number,
+// gives it back.
+SignalScan Scan(const std::vector<double>& signal, const Lanes& c) {
+  constexpr std::size_t kLanes = 4;
+  double lows[kLanes], highs[kLanes], fractions[kLanes], absent[kLanes];
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    lows[lane] = c.inf;
+    highs[lane] = -c.inf;
+    fractions[lane] = c.zero;
+    absent[lane] = c.zero;
+  }
+  const double* v = signal.data();
+  const std::size_t n = signal.size(), blocks = n / kLanes * kLanes;
+  auto take = [&](std::size_t lane, double x) {
+    lows[lane] = x < lows[lane] ? x : lows[lane];
+    highs[lane] = x > highs[lane] ? x : highs[lane];
+    const double size = std::abs(x);
+    const double below = size < kExact ? size : c.zero;  // from 2^52 on, every double is whole
+    const double fraction = std::abs(below - ((below + kExact) - kExact));
+    fractions[lane] = fraction > fractions[lane] ? fraction : fractions[lane];
+    absent[lane] = x == x ? absent[lane] : c.one;
+  };
+  for (std::size_t i = 0; i < blocks; i += kLanes)
+    for (std::size_t lane = 0; lane < kLanes; ++lane) take(lane, v[i + lane]);
+  for (std::size_t i = blocks; i < n; ++i) take(i - blocks, v[i]);
+  SignalScan scan;
+  for (std::size_t lane = 0; lane < kLanes; ++lane) {
+    scan.low = std::min(scan.low, lows[lane]);
+    scan.high = std::max(scan.high, highs[lane]);
+    scan.whole = scan.whole && fractions[lane] == 0.0;
+    scan.gaps = scan.gaps || absent[lane] != 0.0;
+  }
+  if (std::isfinite(scan.low) && std::isfinite(scan.high)) return scan;
+  // All absent, or an infinity among the values: each sample on its own.
+  scan = SignalScan();
+  for (const double x : signal) {
+    const bool finite = std::isfinite(x);
+    scan.gaps = scan.gaps || !finite;
+    if (!finite) continue;
+    scan.low = std::min(scan.low, x);
+    scan.high = std::max(scan.high, x);
+    scan.whole = scan.whole && IsWhole(x);
+  }
+  return scan;
+}
+
+// std::round clamped to 32 bits (below zero, NaN: 0), without a library call per sample. The
+// whole part of y + 0.5 is the rounded y; adding and taking away 2^52 rounds to the nearest
+// whole number, which is one too high when it lies more than a half above y. The result goes
+// through a signed 32-bit conversion, which the processors have for several doubles at once.
+std::uint32_t Steps(double x, const Lanes& c) {
+  constexpr double kHighest = kTop - 0.5;  // and above: the top step
+  double y = x > c.zero ? x : c.zero;
+  y = y < kHighest + c.zero ? y : kHighest + c.zero;
+  const double nearest = ((y + 0.5) + kExact) - kExact;
+  const double rounded = nearest - (nearest - 0.5 > y ? c.one : c.zero);
+  return static_cast<std::uint32_t>(static_cast<std::int32_t>(rounded - 0x1p31)) + 0x80000000u;
 }
 
 EncodedSignal Encode(const std::vector<double>& signal) {
   EncodedSignal out;
-  // Four running extremes, so that each comparison need not wait for the one before.
-  constexpr double kInf = std::numeric_limits<double>::infinity();
-  double lows[4] = {kInf, kInf, kInf, kInf}, highs[4] = {-kInf, -kInf, -kInf, -kInf};
-  bool whole = true;
-  for (std::size_t i = 0; i < signal.size(); ++i) {
-    const double v = signal[i];
-    const bool finite = std::isfinite(v);
-    lows[i % 4] = std::min(lows[i % 4], finite ? v : kInf);
-    highs[i % 4] = std::max(highs[i % 4], finite ? v : -kInf);
-    whole = whole && (!finite || IsWhole(v));
-  }
-  double low = std::min(std::min(lows[0], lows[1]), std::min(lows[2], lows[3]));
-  double high = std::max(std::max(highs[0], highs[1]), std::max(highs[2], highs[3]));
+  // 0, read where the compiler cannot look, see Lanes.
+  static volatile const double opaqueZero = 0.0;
+  const double zero = opaqueZero;
+  const Lanes lanes{zero, 1.0 + zero, kInf + zero};
+  const SignalScan scan = Scan(signal, lanes);
+  double low = scan.low, high = scan.high;
+  const bool whole = scan.whole;
   // An extreme of zero keeps the sign of the first zero, as one running extreme would (the
   // offset's text shows it).
   if (low == 0.0 || high == 0.0) {
@@ -136,7 +198,6 @@ EncodedSignal Encode(const std::vector<double>& signal) {
     out.samples.assign(signal.size(), 0);
     return out;
   }
-  constexpr double kTop = std::numeric_limits<std::uint32_t>::max();
   const double range = high - low;
   if (!whole || range > kTop) {
     out.step = range > 0.0 ? std::pow(10.0, std::floor(std::log10(range / 1.0e7))) : 1.0;
@@ -144,11 +205,18 @@ EncodedSignal Encode(const std::vector<double>& signal) {
   }
   // Whole numbers that fit are kept as they are.
   out.offset = whole && low >= 0.0 && high <= kTop ? 0.0 : std::floor(low / out.step) * out.step;
-  out.samples.reserve(signal.size());
-  std::uint32_t last = 0;
-  for (double v : signal) {
-    if (std::isfinite(v)) last = Steps((v - out.offset) / out.step);
-    out.samples.push_back(last);
+  out.samples.resize(signal.size());
+  const double offset = out.offset, step = out.step;
+  const double* v = signal.data();
+  std::uint32_t* samples = out.samples.data();
+  for (std::size_t i = 0; i < signal.size(); ++i) samples[i] = Steps((v[i] - offset) / step, lanes);
+  // A gap repeats the sample before it (nothing before the first: 0).
+  if (scan.gaps) {
+    std::uint32_t last = 0;
+    for (std::size_t i = 0; i < signal.size(); ++i) {
+      if (std::isfinite(v[i])) last = samples[i];
+      samples[i] = last;
+    }
   }
   return out;
 }
