@@ -117,17 +117,16 @@ struct Lanes {
   double zero, one, inf;
 };
 
-// One pass over the signal in four running extremes and flags. The reader gives absent values
-// as NaN, which no comparison takes; a signal with an infinity goes the plain way. A number
-// below 2^52 is whole when adding and taking away 2^52, which rounds it to a whole number,
-// gives it back.
+// The extremes in one pass of eight running pairs; a value that is not a finite number makes
+// its lane's running sum of x - x NaN. The reader gives absent values as NaN, which no
+// comparison takes; a signal with an infinity goes the plain way. Whole numbers are looked for
+// apart: a signal with fractions shows one at its first samples.
 SignalScan Scan(const std::vector<double>& signal, const Lanes& c) {
-  constexpr std::size_t kLanes = 4;
-  double lows[kLanes], highs[kLanes], fractions[kLanes], absent[kLanes];
+  constexpr std::size_t kLanes = 8;
+  double lows[kLanes], highs[kLanes], absent[kLanes];
   for (std::size_t lane = 0; lane < kLanes; ++lane) {
     lows[lane] = c.inf;
     highs[lane] = -c.inf;
-    fractions[lane] = c.zero;
     absent[lane] = c.zero;
   }
   const double* v = signal.data();
@@ -135,11 +134,7 @@ SignalScan Scan(const std::vector<double>& signal, const Lanes& c) {
   auto take = [&](std::size_t lane, double x) {
     lows[lane] = x < lows[lane] ? x : lows[lane];
     highs[lane] = x > highs[lane] ? x : highs[lane];
-    const double size = std::abs(x);
-    const double below = size < kExact ? size : c.zero;  // from 2^52 on, every double is whole
-    const double fraction = std::abs(below - ((below + kExact) - kExact));
-    fractions[lane] = fraction > fractions[lane] ? fraction : fractions[lane];
-    absent[lane] = x == x ? absent[lane] : c.one;
+    absent[lane] += x - x;
   };
   for (std::size_t i = 0; i < blocks; i += kLanes)
     for (std::size_t lane = 0; lane < kLanes; ++lane) take(lane, v[i + lane]);
@@ -148,10 +143,16 @@ SignalScan Scan(const std::vector<double>& signal, const Lanes& c) {
   for (std::size_t lane = 0; lane < kLanes; ++lane) {
     scan.low = std::min(scan.low, lows[lane]);
     scan.high = std::max(scan.high, highs[lane]);
-    scan.whole = scan.whole && fractions[lane] == 0.0;
-    scan.gaps = scan.gaps || absent[lane] != 0.0;
+    scan.gaps = scan.gaps || std::isnan(absent[lane]);
   }
-  if (std::isfinite(scan.low) && std::isfinite(scan.high)) return scan;
+  if (std::isfinite(scan.low) && std::isfinite(scan.high)) {
+    for (const double x : signal)
+      if (std::isfinite(x) && !IsWhole(x)) {
+        scan.whole = false;
+        break;
+      }
+    return scan;
+  }
   // All absent, or an infinity among the values: each sample on its own.
   scan = SignalScan();
   for (const double x : signal) {
