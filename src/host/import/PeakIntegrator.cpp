@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -52,34 +53,50 @@ struct Range {
   double highest = std::numeric_limits<double>::lowest();
 };
 
+// Two doubles side by side in one of the processor's vector registers (SSE2 on x86-64): every
+// operation works on both lanes at once and rounds each exactly as the same operation on one
+// double would, so a pass written with them gives the digits of the pass written without.
+using Pair = double __attribute__((vector_size(16)));
+
+Pair LoadPair(const double* p) {
+  Pair v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+Pair SplatPair(double v) { return Pair{v, v}; }
+
 // Runs of finite samples long enough to hold a peak, and the range of the samples in them.
-// A signal without gaps (the usual case) is told by one branch-free pass that also gives the
-// range: four independent minima, maxima and sums, so no operation waits on the one before. A
-// sum that is not finite means a sample that is not (or sums beyond the largest double): then
-// the samples are looked at one by one.
+// A signal without gaps (the usual case) is told by one branch-free pass, two samples at a time,
+// that also gives the range. v − v is 0 for every finite sample and not a number otherwise, so
+// the sum of those differences tells whether a sample is not finite; then the samples are
+// looked at one by one.
 void FiniteSegments(std::span<const double> y, std::vector<Segment>& segments, Range& range) {
   constexpr std::size_t kShortest = 5;
   segments.clear();
   range = Range{};
-  double lo0 = range.lowest, lo1 = lo0, lo2 = lo0, lo3 = lo0;
-  double hi0 = range.highest, hi1 = hi0, hi2 = hi0, hi3 = hi0;
-  double sum0 = 0.0, sum1 = 0.0, sum2 = 0.0, sum3 = 0.0;
-  auto take = [](double v, double& lo, double& hi, double& sum) {
-    lo = v < lo ? v : lo;
-    hi = v > hi ? v : hi;
-    sum += v;
-  };
+  Pair lo0 = SplatPair(range.lowest), lo1 = lo0, hi0 = SplatPair(range.highest), hi1 = hi0;
+  Pair zero0 = SplatPair(0.0), zero1 = zero0;
   const std::size_t n = y.size(), whole = n / 4 * 4;
   for (std::size_t i = 0; i < whole; i += 4) {
-    take(y[i], lo0, hi0, sum0);
-    take(y[i + 1], lo1, hi1, sum1);
-    take(y[i + 2], lo2, hi2, sum2);
-    take(y[i + 3], lo3, hi3, sum3);
+    const Pair a = LoadPair(y.data() + i), b = LoadPair(y.data() + i + 2);
+    lo0 = a < lo0 ? a : lo0;
+    lo1 = b < lo1 ? b : lo1;
+    hi0 = a > hi0 ? a : hi0;
+    hi1 = b > hi1 ? b : hi1;
+    zero0 += a - a;
+    zero1 += b - b;
   }
-  for (std::size_t i = whole; i < n; ++i) take(y[i], lo0, hi0, sum0);
-  if (std::isfinite((sum0 + sum1) + (sum2 + sum3))) {
-    range.lowest = std::min({lo0, lo1, lo2, lo3});
-    range.highest = std::max({hi0, hi1, hi2, hi3});
+  double lo = std::min({lo0[0], lo0[1], lo1[0], lo1[1]}), hi = std::max({hi0[0], hi0[1], hi1[0], hi1[1]});
+  double zero = (zero0[0] + zero0[1]) + (zero1[0] + zero1[1]);
+  for (std::size_t i = whole; i < n; ++i) {
+    lo = y[i] < lo ? y[i] : lo;
+    hi = y[i] > hi ? y[i] : hi;
+    zero += y[i] - y[i];
+  }
+  if (zero == 0.0) {
+    range.lowest = lo;
+    range.highest = hi;
     if (n >= kShortest) segments.push_back({0, n});
     return;
   }
@@ -249,6 +266,90 @@ void Box(std::span<const double> in, std::size_t half, std::span<double> out) {
 void Twice(std::span<const double> in, std::size_t half, std::span<double> once, std::span<double> out) {
   Box(in, half, once);
   Box(once, half, out);
+}
+
+// What Twice gives, in one pass instead of two, for a long signal. Where both windows fit (all
+// but 2·half samples at either end) the triangle's sum at i is the sum of the window sums A[k]
+// for k in [i − half, i + half], and both follow as running sums: A at the window's leading end
+// gains one sample and loses one, the triangle's sum gains that A and loses the one 2·half + 1
+// behind, kept in a small ring. The stretch is cut in four whose running sums (each relative to
+// its own first sample, so that a large offset costs no precision) go side by side, two in each
+// of two pairs. The stretches at the ends, where windows are cut short, come from Twice itself
+// over just enough samples. `ends` and `ring` are working storage.
+struct TriangleStorage {
+  std::vector<double> once, ends;
+  std::vector<Pair> ring;
+};
+
+void Triangle(std::span<const double> in, std::size_t half, std::span<double> out, TriangleStorage& work) {
+  const std::size_t n = in.size(), h = half, stretch = 4 * h + 1;
+  if (n < 2 * stretch + 8) {
+    work.once.resize(n);
+    Twice(in, half, work.once, out);
+    return;
+  }
+  work.once.resize(stretch);
+  work.ends.resize(stretch);
+  Twice(in.first(stretch), half, work.once, work.ends);
+  std::copy_n(work.ends.begin(), 2 * h, out.begin());
+  Twice(in.last(stretch), half, work.once, work.ends);
+  std::copy_n(work.ends.end() - static_cast<std::ptrdiff_t>(2 * h), 2 * h, out.end() - static_cast<std::ptrdiff_t>(2 * h));
+
+  std::size_t slots = 1;  // ring slots per lane: a power of two holding 2·half + 2 window sums
+  while (slots < 2 * h + 2) slots *= 2;
+  const std::size_t mask = slots - 1;
+  work.ring.resize(2 * slots);
+  Pair* ring = work.ring.data();  // slot r of lanes 0, 1 at 2r, of lanes 2, 3 at 2r + 1
+  const double width = static_cast<double>(2 * h + 1), scale = 1.0 / (width * width);
+  const std::size_t from = 2 * h, length = (n - 4 * h) / 4;
+  std::size_t start[4];
+  double ref[4], window[4], triangle[4];
+  for (std::size_t j = 0; j < 4; ++j) {
+    const std::size_t c = from + j * length;  // the lane's first output
+    start[j] = c;
+    ref[j] = in[c];
+    double a = WindowSum(in, c - 2 * h, c + 1, ref[j]), sum = a;  // A[c − half]
+    ring[j / 2][j % 2] = a;  // slot 0 of the lane
+    for (std::size_t r = 1; r <= 2 * h; ++r) {       // A[c − half + r]
+      a += in[c + r] - in[c + r - 2 * h - 1];
+      ring[2 * (r & mask) + j / 2][j % 2] = a;
+      sum += a;
+    }
+    window[j] = a;
+    triangle[j] = sum;
+    out[c] = ref[j] + sum * scale;
+  }
+  auto pair = [&](std::size_t first, std::size_t t, std::size_t offset) {  // in[start + t + offset − 2h − 1]
+    return Pair{in[start[first] + t + offset - 2 * h - 1], in[start[first + 1] + t + offset - 2 * h - 1]};
+  };
+  Pair window0{window[0], window[1]}, window1{window[2], window[3]};
+  Pair triangle0{triangle[0], triangle[1]}, triangle1{triangle[2], triangle[3]};
+  const Pair ref0{ref[0], ref[1]}, ref1{ref[2], ref[3]}, scales = SplatPair(scale);
+  for (std::size_t t = 1; t < length; ++t) {
+    // A[c + t + half] = A[c + t + half − 1] + in[c + t + 2·half] − in[c + t − 1]
+    window0 += pair(0, t, 4 * h + 1) - pair(0, t, 2 * h);
+    window1 += pair(2, t, 4 * h + 1) - pair(2, t, 2 * h);
+    const std::size_t lead = (t + 2 * h) & mask, trail = (t - 1) & mask;
+    ring[2 * lead] = window0;
+    ring[2 * lead + 1] = window1;
+    triangle0 += window0 - ring[2 * trail];
+    triangle1 += window1 - ring[2 * trail + 1];
+    const Pair value0 = ref0 + triangle0 * scales, value1 = ref1 + triangle1 * scales;
+    out[start[0] + t] = value0[0];
+    out[start[1] + t] = value0[1];
+    out[start[2] + t] = value1[0];
+    out[start[3] + t] = value1[1];
+  }
+  // the last lane runs on alone over what four equal stretches leave
+  double a = window1[1], sum = triangle1[1];
+  for (std::size_t t = length; start[3] + t < n - 2 * h; ++t) {
+    const std::size_t i = start[3] + t;
+    a += in[i + 2 * h] - in[i - 1];
+    const std::size_t lead = (t + 2 * h) & mask, trail = (t - 1) & mask;
+    ring[2 * lead + 1][1] = a;
+    sum += a - ring[2 * trail + 1][1];
+    out[i] = ref[3] + sum * scale;
+  }
 }
 
 // Central differences, one-sided at the ends.
@@ -530,23 +631,24 @@ struct Steepest {
 };
 
 // The largest (kLargest) or smallest of 0 and the central differences s[k + 1] − s[k − 1] for k
-// in [from, to), from four independent extremes.
+// in [from, to), two at a time in two independent pairs.
 template <bool kLargest>
 double ExtremeDifference(std::span<const double> s, std::size_t from, std::size_t to) {
-  double best0 = 0.0, best1 = 0.0, best2 = 0.0, best3 = 0.0;
-  auto take = [&](std::size_t k, double& best) {
-    const double v = s[k + 1] - s[k - 1];
-    best = (kLargest ? v > best : v < best) ? v : best;
-  };
+  Pair best0 = SplatPair(0.0), best1 = best0;
+  auto take = [](Pair v, Pair best) { return (kLargest ? v > best : v < best) ? v : best; };
+  const double* p = s.data();
   std::size_t k = from;
   for (; k + 4 <= to; k += 4) {
-    take(k, best0);
-    take(k + 1, best1);
-    take(k + 2, best2);
-    take(k + 3, best3);
+    best0 = take(LoadPair(p + k + 1) - LoadPair(p + k - 1), best0);
+    best1 = take(LoadPair(p + k + 3) - LoadPair(p + k + 1), best1);
   }
-  for (; k < to; ++k) take(k, best0);
-  return kLargest ? std::max({best0, best1, best2, best3}) : std::min({best0, best1, best2, best3});
+  double best = kLargest ? std::max({best0[0], best0[1], best1[0], best1[1]})
+                         : std::min({best0[0], best0[1], best1[0], best1[1]});
+  for (; k < to; ++k) {
+    const double v = p[k + 1] - p[k - 1];
+    best = (kLargest ? v > best : v < best) ? v : best;
+  }
+  return best;
 }
 
 // The steepest fall from `apex` towards `valley` (the valley itself excluded), the first in the
@@ -820,11 +922,10 @@ struct Workspace {
   std::vector<Segment> segments;
   std::vector<double> diffs;
   std::vector<double> scratch;
-  std::vector<double> once;
+  TriangleStorage triangle;
   std::vector<double> smoothed;
   HeavySlope heavy;
 
-  std::span<double> Once(std::size_t n) { return Sized(once, n); }
   std::span<double> Smoothed(std::size_t n) { return Sized(smoothed, n); }
 
  private:
@@ -837,7 +938,7 @@ struct Workspace {
 void IntegrateSegment(std::span<const double> y, std::size_t offset, double interval, double delay,
                       const Settings& cfg, Workspace& work, std::vector<IntegratedPeak>& peaks) {
   const std::span<double> smoothed = work.Smoothed(y.size());
-  Twice(y, cfg.half, work.Once(y.size()), smoothed);
+  Triangle(y, cfg.half, smoothed, work.triangle);
   const std::span<const double> s = smoothed;
   work.heavy.Prepare(y, cfg.flankHalf);
   const Slopes d{s, work.heavy};
