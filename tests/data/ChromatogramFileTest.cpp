@@ -99,6 +99,64 @@ TEST_F(ChromatogramFileTest, ReadsEverythingTheWriterWrote) {
   EXPECT_EQ(chromatogram.m_channels[1].samples, (std::vector<std::uint32_t>{7, 8, 9}));
 }
 
+// The XML section's layout and escapes are what files written earlier hold, byte for byte:
+// readers of other programs compare them.
+TEST_F(ChromatogramFileTest, XmlSectionKeepsItsLayoutAndEscapes) {
+  ChromatogramContent c;
+  c.passport.assayid = u"id";
+  c.passport.sample = std::u16string(u"a&b<c>d\"e'f\tg\x01h") + u'\0' + u"cut";
+  c.passport.duration = 0.1;
+  c.passport.entries = {{u"place", u"Место", u"Цех"}};
+  Channel channel = Block(1, {});
+  channel.table = {PeakTableItem{}};
+  channel.table[0].name = u"x";
+  c.channels = {channel, Block(2, {})};
+  EXPECT_EQ(ChromatogramWriter::Xml(c),
+            "<?xml version=\"1.0\"?>\n"
+            "<root version=\"4\">\n"
+            " <passport version=\"1\">\n"
+            "  <assayid value=\"id\" />\n"
+            "  <series value=\"\" />\n"
+            "  <andate value=\"0\" />\n"
+            "  <duration value=\"0.1\" />\n"
+            "  <sample value=\"a&amp;b&lt;c>d&quot;e'f&#09;g&#01;h\" />\n"
+            "  <method value=\"\" />\n"
+            "  <graduation value=\"0\" />\n"
+            "  <date value=\"0\" />\n"
+            "  <defect value=\"0\" />\n"
+            "  <mixture value=\"\" />\n"
+            "  <place title=\"Место\" value=\"Цех\" />\n"
+            " </passport>\n"
+            " <channels version=\"1\">\n"
+            "  <channel>\n"
+            "   <number value=\"1\" />\n"
+            "   <table>\n"
+            "    <item>\n"
+            "     <front value=\"0\" />\n"
+            "     <back value=\"0\" />\n"
+            "     <time value=\"0\" />\n"
+            "     <area value=\"0\" />\n"
+            "     <height value=\"0\" />\n"
+            "     <concent value=\"0\" />\n"
+            "     <name value=\"x\" />\n"
+            "     <reference value=\"0\" />\n"
+            "     <left value=\"-1\" />\n"
+            "     <right value=\"-1\" />\n"
+            "     <flags value=\"0\" />\n"
+            "     <front_base_height value=\"0\" />\n"
+            "     <back_base_height value=\"0\" />\n"
+            "     <index value=\"0\" />\n"
+            "    </item>\n"
+            "   </table>\n"
+            "  </channel>\n"
+            "  <channel>\n"
+            "   <number value=\"2\" />\n"
+            "   <table />\n"
+            "  </channel>\n"
+            " </channels>\n"
+            "</root>\n");
+}
+
 struct Damage {
   const char* what;
   std::string bytes;

@@ -12,8 +12,6 @@
 #include <numbers>
 #include <system_error>
 
-#include <pugixml.hpp>
-
 #include "platform/FileError.h"
 #include "platform/Text.h"
 
@@ -43,22 +41,87 @@ std::string Integer(Int v) {
   return std::string(buffer, r.ptr);
 }
 
-void Value(pugi::xml_node parent, const char* name, const std::string& value) {
-  parent.append_child(name).append_attribute("value").set_value(value.c_str());
-}
-void Value(pugi::xml_node parent, const char* name, const std::u16string& value) {
-  Value(parent, name, platform::ToUtf8(value));
-}
-void Value(pugi::xml_node parent, const char* name, double value) { Value(parent, name, Number(value)); }
-void Value(pugi::xml_node parent, const char* name, bool value) { Value(parent, name, std::string(value ? "1" : "0")); }
-void Value(pugi::xml_node parent, const char* name, std::int32_t value) { Value(parent, name, Integer(value)); }
-void Value(pugi::xml_node parent, const char* name, std::uint32_t value) { Value(parent, name, Integer(value)); }
-void Value(pugi::xml_node parent, const char* name, std::int64_t value) { Value(parent, name, Integer(value)); }
+// The XML section's text, laid out as the host's files always were: a declaration, one space
+// of indent per level, an element without children closed as `<name ... />`, attribute values
+// in double quotes with &, <, " and control characters escaped (the last as &#NN;). A name or
+// value ends at its first NUL, as a C string would.
+class XmlText {
+ public:
+  XmlText() { m_text = "<?xml version=\"1.0\"?>\n"; }
 
-struct StringWriter : pugi::xml_writer {
-  std::string text;
-  void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+  void Start(std::string_view name) {
+    CloseStartTag();
+    m_text.append(m_open.size(), ' ');
+    m_text += '<';
+    m_text += UpToNul(name);
+    m_open.push_back(UpToNul(name));
+    m_startTag = true;
+  }
+  void Attribute(std::string_view name, std::string_view value) {
+    m_text += ' ';
+    m_text += name;
+    m_text += "=\"";
+    Escape(UpToNul(value));
+    m_text += '"';
+  }
+  void End() {
+    const std::string_view name = m_open.back();
+    m_open.pop_back();
+    if (m_startTag) {
+      m_text += " />\n";
+      m_startTag = false;
+      return;
+    }
+    m_text.append(m_open.size(), ' ');
+    m_text += "</";
+    m_text += name;
+    m_text += ">\n";
+  }
+  // <name value="…" />
+  void Value(std::string_view name, std::string_view value) {
+    Start(name);
+    Attribute("value", value);
+    End();
+  }
+  std::string Take() { return std::move(m_text); }
+
+ private:
+  static std::string_view UpToNul(std::string_view text) { return text.substr(0, text.find('\0')); }
+  void CloseStartTag() {
+    if (!m_startTag) return;
+    m_text += ">\n";
+    m_startTag = false;
+  }
+  void Escape(std::string_view value) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      const unsigned char c = static_cast<unsigned char>(value[i]);
+      if (c >= 32 && c != '&' && c != '<' && c != '"') continue;
+      m_text.append(value, from, i - from);
+      from = i + 1;
+      if (c == '&')
+        m_text += "&amp;";
+      else if (c == '<')
+        m_text += "&lt;";
+      else if (c == '"')
+        m_text += "&quot;";
+      else
+        m_text += {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+    }
+    m_text.append(value, from);
+  }
+
+  std::string m_text;
+  std::vector<std::string_view> m_open;  // names of the elements not yet ended
+  bool m_startTag = false;              // the last start tag still lacks its '>'
 };
+
+void Value(XmlText& xml, const char* name, const std::u16string& value) { xml.Value(name, platform::ToUtf8(value)); }
+void Value(XmlText& xml, const char* name, double value) { xml.Value(name, Number(value)); }
+void Value(XmlText& xml, const char* name, bool value) { xml.Value(name, value ? "1" : "0"); }
+void Value(XmlText& xml, const char* name, std::int32_t value) { xml.Value(name, Integer(value)); }
+void Value(XmlText& xml, const char* name, std::uint32_t value) { xml.Value(name, Integer(value)); }
+void Value(XmlText& xml, const char* name, std::int64_t value) { xml.Value(name, Integer(value)); }
 
 double SigmaSeconds(const HostPeak& p) {
   if (!(p.height > 0.0) || !(p.area > 0.0)) return 0.0;
@@ -75,75 +138,81 @@ std::u16string ChromatogramWriter::GuidOf(std::int64_t id) {
 }
 
 std::string ChromatogramWriter::Xml(const ChromatogramContent& content) {
-  pugi::xml_document document;
-  pugi::xml_node root = document.append_child("root");
-  root.append_attribute("version").set_value("4");
+  XmlText xml;
+  xml.Start("root");
+  xml.Attribute("version", "4");
 
   const Passport& p = content.passport;
-  pugi::xml_node passport = root.append_child("passport");
-  passport.append_attribute("version").set_value("1");
-  Value(passport, "assayid", p.assayid);
-  Value(passport, "series", p.series);
-  Value(passport, "andate", p.andate);
-  Value(passport, "duration", p.duration);
-  Value(passport, "sample", p.sample);
-  Value(passport, "method", p.method);
-  Value(passport, "graduation", p.graduation);
-  Value(passport, "date", p.date);
-  Value(passport, "defect", p.defect);
-  Value(passport, "mixture", p.mixture);
+  xml.Start("passport");
+  xml.Attribute("version", "1");
+  Value(xml, "assayid", p.assayid);
+  Value(xml, "series", p.series);
+  Value(xml, "andate", p.andate);
+  Value(xml, "duration", p.duration);
+  Value(xml, "sample", p.sample);
+  Value(xml, "method", p.method);
+  Value(xml, "graduation", p.graduation);
+  Value(xml, "date", p.date);
+  Value(xml, "defect", p.defect);
+  Value(xml, "mixture", p.mixture);
   for (const ColumnInfo& c : p.columns) {
-    pugi::xml_node column = passport.append_child("column");
-    Value(column, "channel", c.channel);
-    Value(column, "name", c.name);
-    Value(column, "brand", c.brand);
-    Value(column, "type", c.type);
-    Value(column, "diameter", c.diameter);
-    Value(column, "length", c.length);
-    Value(column, "carrier", c.carrier);
-    Value(column, "phase", c.phase);
-    Value(column, "percent", c.percent);
-    Value(column, "unit", c.unit);
-    Value(column, "fraction0", c.fraction0);
-    Value(column, "fraction1", c.fraction1);
-    Value(column, "film", c.film);
-    Value(column, "part", c.part);
-    Value(column, "serial", c.serial);
+    xml.Start("column");
+    Value(xml, "channel", c.channel);
+    Value(xml, "name", c.name);
+    Value(xml, "brand", c.brand);
+    Value(xml, "type", c.type);
+    Value(xml, "diameter", c.diameter);
+    Value(xml, "length", c.length);
+    Value(xml, "carrier", c.carrier);
+    Value(xml, "phase", c.phase);
+    Value(xml, "percent", c.percent);
+    Value(xml, "unit", c.unit);
+    Value(xml, "fraction0", c.fraction0);
+    Value(xml, "fraction1", c.fraction1);
+    Value(xml, "film", c.film);
+    Value(xml, "part", c.part);
+    Value(xml, "serial", c.serial);
+    xml.End();
   }
   for (const PassportEntry& e : p.entries) {
-    pugi::xml_node entry = passport.append_child(platform::ToUtf8(e.name).c_str());
-    entry.append_attribute("title").set_value(platform::ToUtf8(e.title).c_str());
-    entry.append_attribute("value").set_value(platform::ToUtf8(e.value).c_str());
+    const std::string name = platform::ToUtf8(e.name);
+    xml.Start(name);
+    xml.Attribute("title", platform::ToUtf8(e.title));
+    xml.Attribute("value", platform::ToUtf8(e.value));
+    xml.End();
   }
+  xml.End();
 
-  pugi::xml_node channels = root.append_child("channels");
-  channels.append_attribute("version").set_value("1");
+  xml.Start("channels");
+  xml.Attribute("version", "1");
   for (const Channel& c : content.channels) {
-    pugi::xml_node channel = channels.append_child("channel");
-    Value(channel, "number", c.number);
-    pugi::xml_node table = channel.append_child("table");
+    xml.Start("channel");
+    Value(xml, "number", c.number);
+    xml.Start("table");
     for (const PeakTableItem& i : c.table) {
-      pugi::xml_node item = table.append_child("item");
-      Value(item, "front", i.front);
-      Value(item, "back", i.back);
-      Value(item, "time", i.time);
-      Value(item, "area", i.area);
-      Value(item, "height", i.height);
-      Value(item, "concent", i.concent);
-      Value(item, "name", i.name);
-      Value(item, "reference", i.reference);
-      Value(item, "left", i.left);
-      Value(item, "right", i.right);
-      Value(item, "flags", i.flags);
-      Value(item, "front_base_height", i.front_base_height);
-      Value(item, "back_base_height", i.back_base_height);
-      Value(item, "index", i.index);
+      xml.Start("item");
+      Value(xml, "front", i.front);
+      Value(xml, "back", i.back);
+      Value(xml, "time", i.time);
+      Value(xml, "area", i.area);
+      Value(xml, "height", i.height);
+      Value(xml, "concent", i.concent);
+      Value(xml, "name", i.name);
+      Value(xml, "reference", i.reference);
+      Value(xml, "left", i.left);
+      Value(xml, "right", i.right);
+      Value(xml, "flags", i.flags);
+      Value(xml, "front_base_height", i.front_base_height);
+      Value(xml, "back_base_height", i.back_base_height);
+      Value(xml, "index", i.index);
+      xml.End();
     }
+    xml.End();
+    xml.End();
   }
-
-  StringWriter out;
-  document.save(out, " ", pugi::format_default, pugi::encoding_utf8);
-  return out.text;
+  xml.End();
+  xml.End();
+  return xml.Take();
 }
 
 std::string ChromatogramWriter::Bytes(const ChromatogramContent& content) {
