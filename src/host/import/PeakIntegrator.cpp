@@ -414,7 +414,14 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
       const double all = ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));  // NaN if one is
       const double best = kRise ? hi : lo, worst = kRise ? lo : hi;
       const double reach = kRise ? std::max(held, best) : std::min(held, best);
-      if (all == all && !back(worst, reach)) {
+      // On a steep flank a stretch spans more than the swing, yet goes all the way in the
+      // swing's own direction: from a first sample that does not end it, none does (swing > 0).
+      auto onward = [&] {
+        bool monotone = true;
+        for (std::size_t k = 0; k + 1 < kBlock; ++k) monotone &= kRise ? v[k] <= v[k + 1] : v[k] >= v[k + 1];
+        return monotone && swing > 0.0 && !back(v[0], held);
+      };
+      if (all == all && (!back(worst, reach) || onward())) {
         if (beyond(best, held)) {
           std::size_t first = kBlock;
           for (std::size_t k = kBlock; k-- > 0;) first = v[k] == best ? k : first;
