@@ -117,13 +117,14 @@ class Reader {
 
   // A numeric variable as doubles, absent values NaN. Nothing when the file has no such
   // variable. A NaN or infinity the file holds is refused when `finiteOnly`, else absent.
-  std::optional<std::vector<double>> Numbers(const char* name, bool finiteOnly) const {
+  // `values` is storage to reuse: what it holds is overwritten.
+  std::optional<std::vector<double>> Numbers(const char* name, bool finiteOnly, std::vector<double> values = {}) const {
     int varid = -1;
     std::optional<VariableShape> shape = Shape(name, varid);
     if (!shape) return std::nullopt;
     if (shape->type == NC_CHAR) throw Fault(name, "text where numbers belong", "текст там, где должны быть числа");
     if (shape->lengths.size() > 1) throw Fault(name, "more than one dimension", "больше одного измерения");
-    std::vector<double> values(shape->Count());
+    values.resize(shape->Count());
     if (!values.empty()) {
       int status = nc_get_var_double(m_data.id(), varid, values.data());
       if (status != NC_NOERR && status != NC_ERANGE) throw NetCdfFailure(name, status);
@@ -240,8 +241,8 @@ bool IsMinutes(const std::u16string& unit) {
                  "единица времени удерживания \"" + platform::ToUtf8(unit) + "\" — не секунды и не минуты");
 }
 
-void ReadSignal(const Reader& reader, double toSeconds, AiaFile& aia) {
-  std::optional<std::vector<double>> signal = reader.Numbers("ordinate_values", false);
+void ReadSignal(const Reader& reader, double toSeconds, AiaFile& aia, std::vector<double> storage) {
+  std::optional<std::vector<double>> signal = reader.Numbers("ordinate_values", false, std::move(storage));
   if (!signal) return;
   aia.signal = std::move(*signal);
   if (aia.signal.empty()) return;
@@ -366,7 +367,7 @@ std::mutex& NetCdfMutex() {
   return mutex;
 }
 
-AiaFile Parse(std::string& bytes) {
+AiaFile Parse(std::string& bytes, std::vector<double> signalStorage) {
   const std::string_view view(bytes);
   // AIA files are netCDF classic (format 1, 2 or the 64-bit data format 5); netCDF-4 files
   // are HDF5 underneath, which the format does not use.
@@ -381,7 +382,7 @@ AiaFile Parse(std::string& bytes) {
   const std::u16string unit = reader.Attribute({"retention_unit", "retention_units"});
   aia.minutes = IsMinutes(unit);
   const double toSeconds = aia.minutes ? 60.0 : 1.0;
-  ReadSignal(reader, toSeconds, aia);
+  ReadSignal(reader, toSeconds, aia, std::move(signalStorage));
   ReadPeaks(reader, toSeconds, aia);
   aia.sampleName = reader.Attribute({"sample_name"});
   aia.sampleId = reader.Attribute({"sample_id"});
@@ -406,7 +407,9 @@ AiaFile Parse(std::string& bytes) {
 
 }  // namespace
 
-AiaFile AiaFile::FromBytes(std::string bytes) { return Parse(bytes); }
+AiaFile AiaFile::FromBytes(std::string bytes, std::vector<double> signalStorage) {
+  return Parse(bytes, std::move(signalStorage));
+}
 
 namespace {
 
@@ -456,5 +459,5 @@ std::string AiaFile::ReadBytes(const std::filesystem::path& file) {
 
 AiaFile AiaFile::Read(const std::filesystem::path& file) {
   std::string bytes = ReadBytes(file);
-  return Parse(bytes);
+  return Parse(bytes, {});
 }

@@ -30,8 +30,9 @@ struct AiaFile {
 
   // Throws AiaError with the reason when the file cannot be imported.
   static AiaFile Read(const std::filesystem::path& file);
-  // The same from the file's bytes.
-  static AiaFile FromBytes(std::string bytes);
+  // The same from the file's bytes. `signalStorage` is memory to reuse for the signal (an
+  // earlier file's): what it holds is overwritten, and a signal of its length needs no more.
+  static AiaFile FromBytes(std::string bytes, std::vector<double> signalStorage = {});
   // The file's bytes, read whole. Throws AiaError with the system's reason.
   static std::string ReadBytes(const std::filesystem::path& file);
 

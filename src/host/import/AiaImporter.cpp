@@ -179,8 +179,10 @@ std::uint32_t Steps(double x, const Lanes& c) {
   return static_cast<std::uint32_t>(static_cast<std::int32_t>(rounded - 0x1p31)) + 0x80000000u;
 }
 
-EncodedSignal Encode(const std::vector<double>& signal) {
+// `storage`: memory to reuse for the samples.
+EncodedSignal Encode(const std::vector<double>& signal, std::vector<std::uint32_t> storage) {
   EncodedSignal out;
+  out.samples = std::move(storage);
   // 0, read where the compiler cannot look, see Lanes.
   static volatile const double opaqueZero = 0.0;
   const double zero = opaqueZero;
@@ -267,7 +269,7 @@ std::vector<HostPeak> PeaksOf(const AiaFile& aia, const ImportSettings& settings
 }
 
 ChromatogramContent ContentOf(const AiaFile& aia, const HostAnalysis& analysis, const std::filesystem::path& source,
-                              bool integrated) {
+                              bool integrated, std::vector<std::uint32_t> samplesStorage) {
   ChromatogramContent content;
   Passport& p = content.passport;
   p.andate = analysis.date;
@@ -294,7 +296,7 @@ ChromatogramContent ContentOf(const AiaFile& aia, const HostAnalysis& analysis, 
   channel.number = 1;
   channel.value1 = aia.delay / 60.0;                           // minutes of the first sample
   channel.value2 = aia.interval > 0.0 ? 1.0 / aia.interval : 0.0;  // samples per second
-  EncodedSignal signal = Encode(aia.signal);
+  EncodedSignal signal = Encode(aia.signal, std::move(samplesStorage));
   channel.samples = std::move(signal.samples);
   if (!aia.signal.empty()) {
     entry(u"detector_unit", "Единица сигнала", aia.detectorUnit);
@@ -375,14 +377,14 @@ HostDatabaseWriter& AiaImporter::Database() {
   return *m_database;
 }
 
-PreparedImport AiaImporter::Prepare(const std::filesystem::path& file) const {
+PreparedImport AiaImporter::Prepare(const std::filesystem::path& file, ImportScratch& scratch) const {
   PreparedImport prepared;
   ImportOutcome& outcome = prepared.outcome;
   outcome.file = file;
   try {
     std::string bytes = AiaFile::ReadBytes(file);
     const std::string checksum = SourceChecksum(bytes);
-    const AiaFile aia = AiaFile::FromBytes(std::move(bytes));
+    AiaFile aia = AiaFile::FromBytes(std::move(bytes), std::move(scratch.signal));
 
     HostAnalysis& analysis = prepared.analysis;
     analysis.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdU16String();
@@ -408,9 +410,11 @@ PreparedImport AiaImporter::Prepare(const std::filesystem::path& file) const {
                                               : "время ввода пробы \"" + platform::ToUtf8(aia.injectionStamp) +
                                                     "\" не в виде ГГГГММДДччммсс±ччмм: взята дата файла");
     // The file's passport carries the analysis's GUID, which is settled here already.
-    ChromatogramContent content = ContentOf(aia, analysis, file, outcome.integrated);
+    ChromatogramContent content = ContentOf(aia, analysis, file, outcome.integrated, std::move(scratch.samples));
     content.passport.assayid = analysis.uuid;
     prepared.chromatogram = ChromatogramWriter::Bytes(content);
+    scratch.signal = std::move(aia.signal);
+    scratch.samples = std::move(content.channels.front().samples);
   } catch (const AiaError& e) {
     Refuse(outcome, e);
   } catch (const std::exception& e) {
@@ -462,7 +466,10 @@ ImportOutcome AiaImporter::Store(PreparedImport prepared) {
   return outcome;
 }
 
-ImportOutcome AiaImporter::Import(const std::filesystem::path& file) { return Store(Prepare(file)); }
+ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
+  ImportScratch scratch;
+  return Store(Prepare(file, scratch));
+}
 
 std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesystem::path>& files,
                                                   const std::function<bool(std::size_t)>& next) {
@@ -478,8 +485,10 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
     // Workers read, check, integrate and encode the files ahead; this thread alone names,
     // writes and records them, in argument order.
     const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), files.size());
+    std::vector<ImportScratch> scratch(std::max<std::size_t>(threads, 1));  // one per worker
     ImportPipeline pipeline(
-        files.size(), [&](std::size_t i) { return Prepare(files[i]); }, threads, 2 * threads);
+        files.size(), [&](std::size_t i, std::size_t worker) { return Prepare(files[i], scratch[worker]); }, threads,
+        2 * threads);
     for (std::size_t i = 0; i < files.size(); ++i) {
       if (next && !next(outcomes.size())) break;
       PreparedImport prepared;

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "host/import/ImportOutcome.h"
+#include "host/import/ImportScratch.h"
 #include "host/import/ImportSettings.h"
 #include "host/import/PreparedImport.h"
 
@@ -35,7 +36,8 @@ class AiaImporter {
  private:
   // All of a file's import that touches neither the database nor the chromatogram folder.
   // Never throws; safe on any thread.
-  PreparedImport Prepare(const std::filesystem::path& file) const;
+  // `scratch` is the calling worker's memory from its file before.
+  PreparedImport Prepare(const std::filesystem::path& file, ImportScratch& scratch) const;
   // Reserves the file's chromatogram name, writes it and its rows. Never throws.
   ImportOutcome Store(PreparedImport prepared);
   HostDatabaseWriter& Database();

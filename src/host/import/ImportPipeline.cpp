@@ -3,11 +3,10 @@
 #include <system_error>
 #include <utility>
 
-ImportPipeline::ImportPipeline(std::size_t count, std::function<PreparedImport(std::size_t)> prepare,
-                               std::size_t threads, std::size_t ahead)
+ImportPipeline::ImportPipeline(std::size_t count, Prepare prepare, std::size_t threads, std::size_t ahead)
     : m_count(count), m_ahead(ahead > 0 ? ahead : 1), m_prepare(std::move(prepare)) {
   try {
-    for (std::size_t t = 0; t < threads; ++t) m_threads.emplace_back([this] { Work(); });
+    for (std::size_t t = 0; t < threads; ++t) m_threads.emplace_back([this, t] { Work(t); });
   } catch (const std::system_error&) {
     // The system gives no more threads: those that started do the work, or, with none, Take.
   }
@@ -26,7 +25,7 @@ void ImportPipeline::Stop() {
 }
 
 PreparedImport ImportPipeline::Take(std::size_t index) {
-  if (m_threads.empty()) return m_prepare(index);
+  if (m_threads.empty()) return m_prepare(index, 0);
   std::unique_lock<std::mutex> lock(m_mutex);
   m_changed.wait(lock, [&] { return m_ready.count(index) != 0 || m_failure; });
   if (m_ready.count(index) == 0) std::rethrow_exception(m_failure);
@@ -37,7 +36,7 @@ PreparedImport ImportPipeline::Take(std::size_t index) {
   return prepared;
 }
 
-void ImportPipeline::Work() {
+void ImportPipeline::Work(std::size_t worker) {
   try {
     for (;;) {
       std::size_t index = 0;
@@ -47,7 +46,7 @@ void ImportPipeline::Work() {
         if (m_stop || m_next >= m_count) return;
         index = m_next++;
       }
-      PreparedImport prepared = m_prepare(index);
+      PreparedImport prepared = m_prepare(index, worker);
       {
         const std::lock_guard<std::mutex> lock(m_mutex);
         m_ready.emplace(index, std::move(prepared));

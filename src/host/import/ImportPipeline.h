@@ -15,11 +15,12 @@
 
 class ImportPipeline {
  public:
-  // `prepare(i)` makes file i ready on a worker; a failure belongs in its outcome. `threads`
-  // workers (fewer when the system refuses more; none = Take prepares the file itself); at
-  // most `ahead` files are being prepared or wait to be taken.
-  ImportPipeline(std::size_t count, std::function<PreparedImport(std::size_t)> prepare, std::size_t threads,
-                 std::size_t ahead);
+  // `prepare(i, worker)` makes file i ready on worker number `worker` (0 … threads − 1; 0 when
+  // Take prepares it); a failure belongs in its outcome. `threads` workers (fewer when the
+  // system refuses more; none = Take prepares the file itself); at most `ahead` files are being
+  // prepared or wait to be taken.
+  using Prepare = std::function<PreparedImport(std::size_t index, std::size_t worker)>;
+  ImportPipeline(std::size_t count, Prepare prepare, std::size_t threads, std::size_t ahead);
   ImportPipeline(const ImportPipeline&) = delete;
   ImportPipeline& operator=(const ImportPipeline&) = delete;
   // Files prepared ahead and not taken are dropped.
@@ -30,12 +31,12 @@ class ImportPipeline {
   PreparedImport Take(std::size_t index);
 
  private:
-  void Work();
+  void Work(std::size_t worker);
   void Stop();
 
   const std::size_t m_count;
   const std::size_t m_ahead;
-  const std::function<PreparedImport(std::size_t)> m_prepare;
+  const Prepare m_prepare;
   std::mutex m_mutex;
   std::condition_variable m_changed;
   std::map<std::size_t, PreparedImport> m_ready;
