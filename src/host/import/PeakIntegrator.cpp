@@ -222,9 +222,9 @@ void ClippedAverages(std::span<const double> in, std::size_t half, double refere
 }
 
 // Averages of the full windows, for i in [from, to). The stretch is cut in four whose running
-// sums are independent, so the processor adds them side by side instead of waiting on one long
-// chain; each starts from a sum of its own first window, which also keeps rounding from piling
-// up along a long run.
+// sums are independent, so the processor adds them side by side, two in each of two pairs,
+// instead of waiting on one long chain; each starts from a sum of its own first window, which
+// also keeps rounding from piling up along a long run.
 void FullAverages(std::span<const double> in, std::size_t half, double reference, std::size_t from,
                   std::size_t to, std::span<double> out) {
   const double full = 1.0 / static_cast<double>(2 * half + 1);
@@ -234,20 +234,27 @@ void FullAverages(std::span<const double> in, std::size_t half, double reference
     out[i] = reference + sum * full;
     return sum;
   };
-  auto slide = [&](double& sum, std::size_t i) {
-    sum += in[i + half] - in[i - half - 1];
-    out[i] = reference + sum * full;
-  };
   const std::size_t a = from, b = a + quarter, c = b + quarter, d = c + quarter;
-  double sumA = 0.0, sumB = 0.0, sumC = 0.0, sumD = first(d);
-  if (quarter > 0) sumA = first(a), sumB = first(b), sumC = first(c);
-  for (std::size_t j = 1; j < quarter; ++j) {
-    slide(sumA, a + j);
-    slide(sumB, b + j);
-    slide(sumC, c + j);
-    slide(sumD, d + j);
+  double sumD = first(d);
+  if (quarter > 0) {
+    Pair sumAB{first(a), first(b)}, sumCD{first(c), sumD};
+    const Pair references = SplatPair(reference), fulls = SplatPair(full);
+    const double* y = in.data();
+    for (std::size_t j = 1; j < quarter; ++j) {  // a + j > half: every window lies within
+      sumAB += Pair{y[a + j + half], y[b + j + half]} - Pair{y[a + j - half - 1], y[b + j - half - 1]};
+      sumCD += Pair{y[c + j + half], y[d + j + half]} - Pair{y[c + j - half - 1], y[d + j - half - 1]};
+      const Pair ab = references + sumAB * fulls, cd = references + sumCD * fulls;
+      out[a + j] = ab[0];
+      out[b + j] = ab[1];
+      out[c + j] = cd[0];
+      out[d + j] = cd[1];
+    }
+    sumD = sumCD[1];
   }
-  for (std::size_t i = d + std::max<std::size_t>(quarter, 1); i < to; ++i) slide(sumD, i);
+  for (std::size_t i = d + std::max<std::size_t>(quarter, 1); i < to; ++i) {
+    sumD += in[i + half] - in[i - half - 1];
+    out[i] = reference + sumD * full;
+  }
 }
 
 // Centred moving average over 2·half+1 samples (over fewer at the ends), summed relative to
@@ -407,11 +414,16 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
   while (i < n) {
     if (i + kBlock <= n) {
       const double* v = s.data() + i;
-      const double hi = std::max(std::max(std::max(v[0], v[1]), std::max(v[2], v[3])),
-                                 std::max(std::max(v[4], v[5]), std::max(v[6], v[7])));
-      const double lo = std::min(std::min(std::min(v[0], v[1]), std::min(v[2], v[3])),
-                                 std::min(std::min(v[4], v[5]), std::min(v[6], v[7])));
-      const double all = ((v[0] + v[1]) + (v[2] + v[3])) + ((v[4] + v[5]) + (v[6] + v[7]));  // NaN if one is
+      Pair pairs[kBlock / 2];
+      for (std::size_t k = 0; k < kBlock / 2; ++k) pairs[k] = LoadPair(v + 2 * k);
+      Pair high = pairs[0], low = pairs[0], sum = pairs[0];
+      for (std::size_t k = 1; k < kBlock / 2; ++k) {
+        high = pairs[k] > high ? pairs[k] : high;
+        low = pairs[k] < low ? pairs[k] : low;
+        sum += pairs[k];
+      }
+      const double hi = std::max(high[0], high[1]), lo = std::min(low[0], low[1]);
+      const double all = sum[0] + sum[1];  // NaN if one is
       const double best = kRise ? hi : lo, worst = kRise ? lo : hi;
       const double reach = kRise ? std::max(held, best) : std::min(held, best);
       // On a steep flank a stretch spans more than the swing, yet goes all the way in the
