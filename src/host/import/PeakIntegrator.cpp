@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -414,14 +415,11 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
   while (i < n) {
     if (i + kBlock <= n) {
       const double* v = s.data() + i;
-      Pair pairs[kBlock / 2];
-      for (std::size_t k = 0; k < kBlock / 2; ++k) pairs[k] = LoadPair(v + 2 * k);
-      Pair high = pairs[0], low = pairs[0], sum = pairs[0];
-      for (std::size_t k = 1; k < kBlock / 2; ++k) {
-        high = pairs[k] > high ? pairs[k] : high;
-        low = pairs[k] < low ? pairs[k] : low;
-        sum += pairs[k];
-      }
+      const Pair p0 = LoadPair(v), p1 = LoadPair(v + 2), p2 = LoadPair(v + 4), p3 = LoadPair(v + 6);
+      auto higher = [](Pair a, Pair b) { return a > b ? a : b; };
+      auto lower = [](Pair a, Pair b) { return a < b ? a : b; };
+      const Pair high = higher(higher(p0, p1), higher(p2, p3)), low = lower(lower(p0, p1), lower(p2, p3));
+      const Pair sum = (p0 + p1) + (p2 + p3);
       const double hi = std::max(high[0], high[1]), lo = std::min(low[0], low[1]);
       const double all = sum[0] + sum[1];  // NaN if one is
       const double best = kRise ? hi : lo, worst = kRise ? lo : hi;
@@ -435,10 +433,13 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
       };
       if (all == all && (!back(worst, reach) || onward())) {
         if (beyond(best, held)) {
-          std::size_t first = kBlock;
-          for (std::size_t k = kBlock; k-- > 0;) first = v[k] == best ? k : first;
+          // where it is first reached, told without a branch per sample: no sample lies beyond
+          // `best`, so reaching it is the one comparison the processor answers with one flag
+          unsigned reached = 0;
+          for (std::size_t k = 0; k < kBlock; ++k)
+            reached |= static_cast<unsigned>(kRise ? v[k] >= best : v[k] <= best) << k;
           held = best;
-          extreme = i + first;
+          extreme = i + static_cast<std::size_t>(std::countr_zero(reached));  // `best` is one of them
         }
         i += kBlock;
         continue;
