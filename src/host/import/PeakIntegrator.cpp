@@ -31,8 +31,9 @@ constexpr double kFlatSlopeFraction = 0.002;
 // A valley is taken onto the baseline when it lies this many smoothed-noise deviations below
 // the cluster's straight baseline.
 constexpr double kBelowBaselineSigmas = 4.0;
-// Differences the noise estimate looks at, at most (evenly spread over the run).
-constexpr std::size_t kNoiseDifferences = 20000;
+// Differences the noise estimate looks at, at most (evenly spread over the run): enough to tell
+// the noise's deviation to about 2 %, which moves no threshold by as much as a peak's own noise.
+constexpr std::size_t kNoiseDifferences = 8192;
 // Width estimation: only peaks this far above the noise of a 5-point average are measured.
 constexpr double kWidthPeakSigmas = 30.0;
 // Width at half height, in samples, when the signal has no peak to measure it on.
