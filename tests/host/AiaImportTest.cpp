@@ -3,8 +3,9 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
-#include <cmath>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <set>
 #include <thread>
 
@@ -256,11 +257,20 @@ TEST_F(AiaImportTest, SignalStepsRoundHalvesAwayFromZero) {
   // A zero at the bottom keeps the sign of the first zero in the signal.
   const std::vector<double> plusFirst = {0.25, 0.0, 0.5, 0.75, -0.0, 1.5, 0.0, 2.25, 1.0};
   const std::vector<double> minusFirst = {0.25, -0.0, 0.5, 0.75, 0.0, 1.5, 0.0, 2.25, 1.0};
+  // Absent values of every kind, also before the first sample; a length no multiple of a lane.
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> absent = {-9999.0, nan, 5.5, inf, -inf, 2.25, -9999.0, 7.0, 1.0, 3.75, nan};
+  // Whole numbers spanning more than 32 bits, below zero too: steps of a hundred, halves among them.
+  std::vector<double> wide;
+  for (int k = 0; k < 1001; ++k) wide.push_back(-3.0e9 + k * 5.0e6 + (k % 4) * 50.0 + (k % 3));
   const Case cases[] = {{"halves of a step", halves},
                         {"whole numbers", whole},
                         {"gaps repeat the sample before", gaps},
                         {"zero first", plusFirst, u"0"},
-                        {"minus zero first", minusFirst, u"-0"}};
+                        {"minus zero first", minusFirst, u"-0"},
+                        {"absent values of every kind", absent},
+                        {"nothing but gaps", {-9999.0, nan, -9999.0}, u"0"},
+                        {"whole numbers wider than 32 bits", wide, u"-3000000000"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     AiaTestFile f = TypicalAia(c.signal, 0.05, 0.0, {});
@@ -281,7 +291,7 @@ TEST_F(AiaImportTest, SignalStepsRoundHalvesAwayFromZero) {
     std::uint32_t last = 0;
     std::size_t wrong = 0;
     for (std::size_t i = 0; i < c.signal.size(); ++i) {
-      if (c.signal[i] != -9999.0)
+      if (std::isfinite(c.signal[i]) && c.signal[i] != -9999.0)
         last = static_cast<std::uint32_t>(std::clamp(std::round((c.signal[i] - offset) / step), 0.0, 4294967295.0));
       wrong += samples[i] != last;
     }
