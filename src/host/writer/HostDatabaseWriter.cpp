@@ -182,10 +182,19 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const std::string
 
   if (!a.sourceChecksum.empty()) {
     Check(db, sqlite3_exec(db, kSourceTable, nullptr, nullptr, nullptr), "aiasource");
-    sqlite3_stmt* q = nullptr;
-    Check(db, sqlite3_prepare_v2(db, "INSERT INTO aiasource(assayid, checksum, file) VALUES(?,?,?)", -1, &q, nullptr),
-          "insert aiasource");
-    std::unique_ptr<sqlite3_stmt, Finalize> source(q);
+    // Kept for the next file: the table is made (if a rollback took it) before every use, and
+    // SQLite prepares a statement again by itself when its table was made again.
+    if (!m_insertSource) {
+      sqlite3_stmt* prepared = nullptr;
+      Check(db,
+            sqlite3_prepare_v2(db, "INSERT INTO aiasource(assayid, checksum, file) VALUES(?,?,?)", -1, &prepared,
+                               nullptr),
+            "insert aiasource");
+      m_insertSource.reset(prepared);
+    }
+    sqlite3_stmt* q = m_insertSource.get();
+    sqlite3_reset(q);
+    sqlite3_clear_bindings(q);
     sqlite3_bind_int64(q, 1, id);
     sqlite3_bind_text(q, 2, a.sourceChecksum.data(), static_cast<int>(a.sourceChecksum.size()), SQLITE_TRANSIENT);
     BindText(q, 3, a.sourceFile, true);
@@ -261,16 +270,28 @@ void HostDatabaseWriter::CheckSchema() {
 std::vector<std::int64_t> HostDatabaseWriter::ImportedFrom(const std::string& checksum) {
   sqlite3* db = m_db.get();
   std::vector<std::int64_t> ids;
-  sqlite3_stmt* q = nullptr;
-  if (sqlite3_prepare_v2(db, "SELECT assayid FROM aiasource WHERE checksum = ? ORDER BY assayid", -1, &q, nullptr) !=
-      SQLITE_OK) {
-    sqlite3_finalize(q);
-    return ids;  // no import yet
+  const bool reused = m_importedFrom != nullptr;
+  if (!reused) {
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT assayid FROM aiasource WHERE checksum = ? ORDER BY assayid", -1, &q,
+                           nullptr) != SQLITE_OK) {
+      sqlite3_finalize(q);
+      return ids;  // no import yet
+    }
+    m_importedFrom.reset(q);
   }
-  std::unique_ptr<sqlite3_stmt, Finalize> query(q);
+  sqlite3_stmt* q = m_importedFrom.get();
+  sqlite3_reset(q);
   sqlite3_bind_text(q, 1, checksum.data(), static_cast<int>(checksum.size()), SQLITE_TRANSIENT);
   int rc;
   while ((rc = sqlite3_step(q)) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(q, 0));
-  Check(db, rc, "aiasource");
+  if (rc != SQLITE_DONE) {
+    const std::string why = std::string("aiasource: ") + sqlite3_errmsg(db);
+    m_importedFrom.reset();
+    // A kept statement whose table a rollback took is asked afresh, as on the first import.
+    if (reused) return ImportedFrom(checksum);
+    throw std::runtime_error(why);
+  }
+  sqlite3_reset(q);  // no read left open between imports
   return ids;
 }

@@ -58,4 +58,6 @@ class HostDatabaseWriter {
   std::unique_ptr<sqlite3, Close> m_db;
   std::unique_ptr<sqlite3_stmt, Finalize> m_insertAssay;
   std::unique_ptr<sqlite3_stmt, Finalize> m_insertPeak;
+  std::unique_ptr<sqlite3_stmt, Finalize> m_insertSource;  // kept from the first file with a checksum
+  std::unique_ptr<sqlite3_stmt, Finalize> m_importedFrom;  // kept once the table exists
 };
