@@ -427,18 +427,17 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
       const double reach = kRise ? std::max(held, best) : std::min(held, best);
       // On a steep flank a stretch spans more than the swing, yet goes all the way in the
       // swing's own direction: from a first sample that does not end it, none does (swing > 0).
+      auto on = [&](std::size_t k) { return kRise ? v[k] <= v[k + 1] : v[k] >= v[k + 1]; };
       auto onward = [&] {
-        bool monotone = true;
-        for (std::size_t k = 0; k + 1 < kBlock; ++k) monotone &= kRise ? v[k] <= v[k + 1] : v[k] >= v[k + 1];
+        const bool monotone = on(0) & on(1) & on(2) & on(3) & on(4) & on(5) & on(6);
         return monotone && swing > 0.0 && !back(v[0], held);
       };
       if (all == all && (!back(worst, reach) || onward())) {
         if (beyond(best, held)) {
           // where it is first reached, told without a branch per sample: no sample lies beyond
           // `best`, so reaching it is the one comparison the processor answers with one flag
-          unsigned reached = 0;
-          for (std::size_t k = 0; k < kBlock; ++k)
-            reached |= static_cast<unsigned>(kRise ? v[k] >= best : v[k] <= best) << k;
+          auto at = [&](unsigned k) { return static_cast<unsigned>(kRise ? v[k] >= best : v[k] <= best) << k; };
+          const unsigned reached = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
           held = best;
           extreme = i + static_cast<std::size_t>(std::countr_zero(reached));  // `best` is one of them
         }
