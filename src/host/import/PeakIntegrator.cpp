@@ -787,17 +787,18 @@ double IntegrateSamples(std::span<const double> y, double xa, double xb) {
   if (ia > ib) return (xb - xa) * (at(xa) + at(xb)) / 2.0;
   double sum = (ia - xa) * (at(xa) + at(ia)) / 2.0 + (xb - ib) * (at(ib) + at(xb)) / 2.0;
   const auto first = static_cast<std::size_t>(ia), last = static_cast<std::size_t>(ib);
-  // four independent sums, which the processor adds side by side
-  double part0 = 0.0, part1 = 0.0, part2 = 0.0, part3 = 0.0;
+  // four independent sums, two in each of two pairs, which the processor adds side by side;
+  // halving by a product is exact, as the quotient by 2 is
+  Pair part01 = SplatPair(0.0), part23 = part01;
+  const Pair halves = SplatPair(0.5);
   std::size_t i = first;
   for (; i + 4 <= last; i += 4) {
-    part0 += (y[i] + y[i + 1]) / 2.0;
-    part1 += (y[i + 1] + y[i + 2]) / 2.0;
-    part2 += (y[i + 2] + y[i + 3]) / 2.0;
-    part3 += (y[i + 3] + y[i + 4]) / 2.0;
+    part01 += (LoadPair(y.data() + i) + LoadPair(y.data() + i + 1)) * halves;
+    part23 += (LoadPair(y.data() + i + 2) + LoadPair(y.data() + i + 3)) * halves;
   }
+  double part0 = part01[0];
   for (; i < last; ++i) part0 += (y[i] + y[i + 1]) / 2.0;
-  return sum + ((part0 + part1) + (part2 + part3));
+  return sum + ((part0 + part01[1]) + (part23[0] + part23[1]));
 }
 
 struct Line {
