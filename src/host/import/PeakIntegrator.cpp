@@ -77,28 +77,42 @@ void FiniteSegments(std::span<const double> y, std::vector<Segment>& segments, R
   constexpr std::size_t kShortest = 5;
   segments.clear();
   range = Range{};
-  Pair lo0 = SplatPair(range.lowest), lo1 = lo0, hi0 = SplatPair(range.highest), hi1 = hi0;
-  Pair zero0 = SplatPair(0.0), zero1 = zero0;
-  const std::size_t n = y.size(), whole = n / 4 * 4;
-  for (std::size_t i = 0; i < whole; i += 4) {
-    const Pair a = LoadPair(y.data() + i), b = LoadPair(y.data() + i + 2);
-    lo0 = a < lo0 ? a : lo0;
-    lo1 = b < lo1 ? b : lo1;
-    hi0 = a > hi0 ? a : hi0;
-    hi1 = b > hi1 ? b : hi1;
-    zero0 += a - a;
-    zero1 += b - b;
+  // eight samples a step in four pairs of each, so that no operation waits on the one before
+  struct Lanes {
+    Pair lo, hi, zero;
+    void Take(Pair v) {
+      lo = v < lo ? v : lo;
+      hi = v > hi ? v : hi;
+      zero += v - v;
+    }
+    void Take(const Lanes& other) {
+      lo = other.lo < lo ? other.lo : lo;
+      hi = other.hi > hi ? other.hi : hi;
+      zero += other.zero;
+    }
+  };
+  const Lanes none{SplatPair(range.lowest), SplatPair(range.highest), SplatPair(0.0)};
+  Lanes l0 = none, l1 = none, l2 = none, l3 = none;
+  const std::size_t n = y.size(), whole = n / 8 * 8;
+  for (std::size_t i = 0; i < whole; i += 8) {
+    l0.Take(LoadPair(y.data() + i));
+    l1.Take(LoadPair(y.data() + i + 2));
+    l2.Take(LoadPair(y.data() + i + 4));
+    l3.Take(LoadPair(y.data() + i + 6));
   }
-  double lo = std::min({lo0[0], lo0[1], lo1[0], lo1[1]}), hi = std::max({hi0[0], hi0[1], hi1[0], hi1[1]});
-  double zero = (zero0[0] + zero0[1]) + (zero1[0] + zero1[1]);
+  l0.Take(l1);
+  l2.Take(l3);
+  l0.Take(l2);
+  double lowest = std::min(l0.lo[0], l0.lo[1]), highest = std::max(l0.hi[0], l0.hi[1]);
+  double zeros = l0.zero[0] + l0.zero[1];
   for (std::size_t i = whole; i < n; ++i) {
-    lo = y[i] < lo ? y[i] : lo;
-    hi = y[i] > hi ? y[i] : hi;
-    zero += y[i] - y[i];
+    lowest = y[i] < lowest ? y[i] : lowest;
+    highest = y[i] > highest ? y[i] : highest;
+    zeros += y[i] - y[i];
   }
-  if (zero == 0.0) {
-    range.lowest = lo;
-    range.highest = hi;
+  if (zeros == 0.0) {
+    range.lowest = lowest;
+    range.highest = highest;
     if (n >= kShortest) segments.push_back({0, n});
     return;
   }
@@ -651,24 +665,27 @@ struct Steepest {
 };
 
 // The largest (kLargest) or smallest of 0 and the central differences s[k + 1] − s[k − 1] for k
-// in [from, to), two at a time in two independent pairs.
+// in [from, to), two at a time in four independent pairs.
 template <bool kLargest>
 double ExtremeDifference(std::span<const double> s, std::size_t from, std::size_t to) {
-  Pair best0 = SplatPair(0.0), best1 = best0;
-  auto take = [](Pair v, Pair best) { return (kLargest ? v > best : v < best) ? v : best; };
+  auto take = [](Pair v, Pair than) { return (kLargest ? v > than : v < than) ? v : than; };
   const double* p = s.data();
+  auto difference = [p](std::size_t k) { return LoadPair(p + k + 1) - LoadPair(p + k - 1); };
+  Pair best0 = SplatPair(0.0), best1 = best0, best2 = best0, best3 = best0;
   std::size_t k = from;
-  for (; k + 4 <= to; k += 4) {
-    best0 = take(LoadPair(p + k + 1) - LoadPair(p + k - 1), best0);
-    best1 = take(LoadPair(p + k + 3) - LoadPair(p + k + 1), best1);
+  for (; k + 8 <= to; k += 8) {
+    best0 = take(difference(k), best0);
+    best1 = take(difference(k + 2), best1);
+    best2 = take(difference(k + 4), best2);
+    best3 = take(difference(k + 6), best3);
   }
-  double best = kLargest ? std::max({best0[0], best0[1], best1[0], best1[1]})
-                         : std::min({best0[0], best0[1], best1[0], best1[1]});
+  best0 = take(take(best1, best0), take(best3, best2));
+  double extreme = kLargest ? std::max(best0[0], best0[1]) : std::min(best0[0], best0[1]);
   for (; k < to; ++k) {
     const double v = p[k + 1] - p[k - 1];
-    best = (kLargest ? v > best : v < best) ? v : best;
+    extreme = (kLargest ? v > extreme : v < extreme) ? v : extreme;
   }
-  return best;
+  return extreme;
 }
 
 // The steepest fall from `apex` towards `valley` (the valley itself excluded), the first in the
