@@ -417,12 +417,12 @@ struct Extremes {
 
 // Follows a rise (or a fall) of `s` from sample i on, `extreme` being the index of the highest
 // (lowest) sample so far: returns the index of the first sample `swing` below (above) the
-// highest (lowest) before it, or the length of `s`. Most stretches of eight samples can neither
+// highest (lowest) before it, or the length of `s`. Most stretches of sixteen samples can neither
 // end the swing nor (mostly) hold a new extreme, which their own highest and lowest sample,
 // taken side by side, tell at once; only the others are walked one by one.
 template <bool kRise>
 std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, std::size_t& extreme) {
-  constexpr std::size_t kBlock = 8;
+  constexpr std::size_t kBlock = 16;
   auto beyond = [](double v, double than) { return kRise ? v > than : v < than; };
   auto back = [swing](double v, double from) { return (kRise ? from - v : v - from) >= swing; };
   const std::size_t n = s.size();
@@ -431,10 +431,12 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
     if (i + kBlock <= n) {
       const double* v = s.data() + i;
       const Pair p0 = LoadPair(v), p1 = LoadPair(v + 2), p2 = LoadPair(v + 4), p3 = LoadPair(v + 6);
+      const Pair p4 = LoadPair(v + 8), p5 = LoadPair(v + 10), p6 = LoadPair(v + 12), p7 = LoadPair(v + 14);
       auto higher = [](Pair a, Pair b) { return a > b ? a : b; };
       auto lower = [](Pair a, Pair b) { return a < b ? a : b; };
-      const Pair high = higher(higher(p0, p1), higher(p2, p3)), low = lower(lower(p0, p1), lower(p2, p3));
-      const Pair sum = (p0 + p1) + (p2 + p3);
+      const Pair high = higher(higher(higher(p0, p1), higher(p2, p3)), higher(higher(p4, p5), higher(p6, p7)));
+      const Pair low = lower(lower(lower(p0, p1), lower(p2, p3)), lower(lower(p4, p5), lower(p6, p7)));
+      const Pair sum = ((p0 + p1) + (p2 + p3)) + ((p4 + p5) + (p6 + p7));
       const double hi = std::max(high[0], high[1]), lo = std::min(low[0], low[1]);
       const double all = sum[0] + sum[1];  // NaN if one is
       const double best = kRise ? hi : lo, worst = kRise ? lo : hi;
@@ -443,7 +445,7 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
       // swing's own direction: from a first sample that does not end it, none does (swing > 0).
       auto on = [&](std::size_t k) { return kRise ? v[k] <= v[k + 1] : v[k] >= v[k + 1]; };
       auto onward = [&] {
-        const bool monotone = on(0) & on(1) & on(2) & on(3) & on(4) & on(5) & on(6);
+        const bool monotone = on(0) & on(1) & on(2) & on(3) & on(4) & on(5) & on(6) & on(7) & on(8) & on(9) & on(10) & on(11) & on(12) & on(13) & on(14);
         return monotone && swing > 0.0 && !back(v[0], held);
       };
       if (all == all && (!back(worst, reach) || onward())) {
@@ -451,7 +453,7 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
           // where it is first reached, told without a branch per sample: no sample lies beyond
           // `best`, so reaching it is the one comparison the processor answers with one flag
           auto at = [&](unsigned k) { return static_cast<unsigned>(kRise ? v[k] >= best : v[k] <= best) << k; };
-          const unsigned reached = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7);
+          const unsigned reached = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7) | at(8) | at(9) | at(10) | at(11) | at(12) | at(13) | at(14) | at(15);
           held = best;
           extreme = i + static_cast<std::size_t>(std::countr_zero(reached));  // `best` is one of them
         }
