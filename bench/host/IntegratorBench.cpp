@@ -1,7 +1,8 @@
 // Peak finding and integration of one imported chromatogram: 180 000 samples (three hours at
 // 16.7 Hz) of a gasoline-like run with about 330 peaks.
 // Baseline, measured in the same iterations: one pass summing the samples, the least any
-// reading of the signal costs. Counters: baseline_ms and integrate_ms of the best iteration,
+// reading of the signal costs. Counters: baseline_ms and integrate_ms of the best of 200
+// iterations (enough for a quiet moment on a machine shared with other work),
 // ratio = integrate / baseline of those. Times are the thread's processor time, which a machine
 // shared with other work disturbs less than the wall clock.
 #include <benchmark/benchmark.h>
@@ -66,6 +67,6 @@ void BM_IntegrateGasolineRun(benchmark::State& state) {
   state.counters["integrate_ms"] = bestIntegrate;
   state.counters["ratio"] = bestIntegrate / bestBaseline;
 }
-BENCHMARK(BM_IntegrateGasolineRun)->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IntegrateGasolineRun)->Iterations(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
