@@ -298,7 +298,7 @@ void Twice(std::span<const double> in, std::size_t half, std::span<double> once,
 // behind, kept in a small ring. The stretch is cut in four whose running sums (each relative to
 // its own first sample, so that a large offset costs no precision) go side by side, two in each
 // of two pairs. The stretches at the ends, where windows are cut short, come from Twice itself
-// over just enough samples. `ends` and `ring` are working storage.
+// over just enough samples. `work` is working storage.
 struct TriangleStorage {
   std::vector<double> once, ends;
   std::vector<Pair> ring;
@@ -316,7 +316,8 @@ void Triangle(std::span<const double> in, std::size_t half, std::span<double> ou
   Twice(in.first(stretch), half, work.once, work.ends);
   std::copy_n(work.ends.begin(), 2 * h, out.begin());
   Twice(in.last(stretch), half, work.once, work.ends);
-  std::copy_n(work.ends.end() - static_cast<std::ptrdiff_t>(2 * h), 2 * h, out.end() - static_cast<std::ptrdiff_t>(2 * h));
+  const auto tail = static_cast<std::ptrdiff_t>(2 * h);
+  std::copy_n(work.ends.end() - tail, 2 * h, out.end() - tail);
 
   std::size_t slots = 1;  // ring slots per lane: a power of two holding 2·half + 2 window sums
   while (slots < 2 * h + 2) slots *= 2;
@@ -332,8 +333,8 @@ void Triangle(std::span<const double> in, std::size_t half, std::span<double> ou
     start[j] = c;
     ref[j] = in[c];
     double a = WindowSum(in, c - 2 * h, c + 1, ref[j]), sum = a;  // A[c − half]
-    ring[j / 2][j % 2] = a;  // slot 0 of the lane
-    for (std::size_t r = 1; r <= 2 * h; ++r) {       // A[c − half + r]
+    ring[j / 2][j % 2] = a;                     // slot 0 of the lane
+    for (std::size_t r = 1; r <= 2 * h; ++r) {  // A[c − half + r]
       a += in[c + r] - in[c + r - 2 * h - 1];
       ring[2 * (r & mask) + j / 2][j % 2] = a;
       sum += a;
@@ -445,7 +446,8 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
       // swing's own direction: from a first sample that does not end it, none does (swing > 0).
       auto on = [&](std::size_t k) { return kRise ? v[k] <= v[k + 1] : v[k] >= v[k + 1]; };
       auto onward = [&] {
-        const bool monotone = on(0) & on(1) & on(2) & on(3) & on(4) & on(5) & on(6) & on(7) & on(8) & on(9) & on(10) & on(11) & on(12) & on(13) & on(14);
+        const bool monotone = on(0) & on(1) & on(2) & on(3) & on(4) & on(5) & on(6) & on(7) & on(8) & on(9) &
+                              on(10) & on(11) & on(12) & on(13) & on(14);
         return monotone && swing > 0.0 && !back(v[0], held);
       };
       if (all == all && (!back(worst, reach) || onward())) {
@@ -453,7 +455,8 @@ std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, 
           // where it is first reached, told without a branch per sample: no sample lies beyond
           // `best`, so reaching it is the one comparison the processor answers with one flag
           auto at = [&](unsigned k) { return static_cast<unsigned>(kRise ? v[k] >= best : v[k] <= best) << k; };
-          const unsigned reached = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7) | at(8) | at(9) | at(10) | at(11) | at(12) | at(13) | at(14) | at(15);
+          const unsigned reached = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7) | at(8) | at(9) |
+                                   at(10) | at(11) | at(12) | at(13) | at(14) | at(15);
           held = best;
           extreme = i + static_cast<std::size_t>(std::countr_zero(reached));  // `best` is one of them
         }
