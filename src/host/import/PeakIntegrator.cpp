@@ -212,10 +212,18 @@ double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segm
   return std::isfinite(sigma) ? std::max(sigma, floor) : floor;
 }
 
-// The sum of in[lo, hi) relative to `reference`.
+// The sum of in[lo, hi) relative to `reference`, in two pairs of partial sums that the
+// processor adds side by side (a flank walk starts one on every peak).
 double WindowSum(std::span<const double> in, std::size_t lo, std::size_t hi, double reference) {
-  double sum = 0.0;
-  for (std::size_t k = lo; k < hi; ++k) sum += in[k] - reference;
+  const Pair references = SplatPair(reference);
+  Pair sum01 = SplatPair(0.0), sum23 = sum01;
+  std::size_t k = lo;
+  for (; k + 4 <= hi; k += 4) {
+    sum01 += LoadPair(in.data() + k) - references;
+    sum23 += LoadPair(in.data() + k + 2) - references;
+  }
+  double sum = (sum01[0] + sum01[1]) + (sum23[0] + sum23[1]);
+  for (; k < hi; ++k) sum += in[k] - reference;
   return sum;
 }
 
