@@ -39,18 +39,13 @@ std::string WithoutReportDate(const std::string& xml) {
   return at == std::string::npos || end == std::string::npos ? xml : xml.substr(0, at) + xml.substr(end);
 }
 
-class ZelvatReportTest : public ::testing::Test {
+class ZelvatReportTest : public ReportSampleSuite {
  protected:
   static void SetUpTestSuite() {
-    data = new TempDir;
-    sample = new ReportSample(data->path() / "lab");
+    WriteSample("lab");
     // The public documents folder with the GOST base only.
     fs::create_directories(data->path() / "public" / "Tarvel4" / "zelvat");
     fs::copy_file(GostBaseFile(), data->path() / "public" / "Tarvel4" / "zelvat" / "GASOLINE-GOST.csv");
-  }
-  static void TearDownTestSuite() {
-    delete sample;
-    delete data;
   }
   ProcessResult Run(std::vector<std::string> arguments) {
     return RunProcess(ZELVAT_REPORT_EXE, arguments,
@@ -66,8 +61,6 @@ class ZelvatReportTest : public ::testing::Test {
     EXPECT_EQ(r.err.rfind("zelvat-report: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
-  static inline TempDir* data = nullptr;
-  static inline ReportSample* sample = nullptr;
   TempDir out;
 };
 

@@ -57,16 +57,8 @@ void SetTemplatePath(const QVariant& value) {
   settings.sync();
 }
 
-class MakeReportTest : public ::testing::Test {
+class MakeReportTest : public ReportSampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    data = new TempDir;
-    sample = new ReportSample(data->path());
-  }
-  static void TearDownTestSuite() {
-    delete sample;
-    delete data;
-  }
   void SetUp() override {
     TheConfigHome();
     plugin::TheShell() = plugin::Shell{};
@@ -108,8 +100,6 @@ class MakeReportTest : public ::testing::Test {
     return tag;
   }
 
-  static inline TempDir* data = nullptr;
-  static inline ReportSample* sample = nullptr;
   HostDouble host;
   TempDir user, temporary, outputs;
   ReportSeams seams;

@@ -25,16 +25,8 @@ ReportOptions AllOptions(std::int32_t value) {
   return options;
 }
 
-class ReportDocumentTest : public ::testing::Test {
+class ReportDocumentTest : public ReportSampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder = new TempDir;
-    sample = new ReportSample(folder->path());
-  }
-  static void TearDownTestSuite() {
-    delete sample;
-    delete folder;
-  }
   // The document of the main window's state, built at 5 March 2024, 14:07:09.
   XmlDoc Build(const ReportState& state, const ReportOptions& options) {
     CXMLWrapper xml;
@@ -42,8 +34,6 @@ class ReportDocumentTest : public ::testing::Test {
     BuildReportDocument(xml, state.Sources(), options, kMoment);
     return ParseXml(xml.ToUtf8());
   }
-  static inline TempDir* folder = nullptr;
-  static inline ReportSample* sample = nullptr;
   const std::int64_t kMoment = LocalMoment(2024, 3, 5, 14, 7, 9);
 };
 

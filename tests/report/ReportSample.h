@@ -4,10 +4,14 @@
 // recalculation over the analyses loaded from them.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "ModuleLoader.h"
+#include "TempDir.h"
 #include "calc/CalcResults.h"
 #include "calc/GroupComposition.h"
 #include "calc/MessageLists.h"
@@ -51,4 +55,22 @@ struct ReportState {
   ReportSources Sources() const {
     return ReportSources{analyses.items(), device, groups, concTexts, octaneTexts, moreCalcsTexts, messages.m_errors};
   }
+};
+
+// A test suite sharing one sample, written once under a temporary folder of its own (`data`):
+// writing it takes a database and chromatogram files.
+class ReportSampleSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { WriteSample({}); }
+  static void TearDownTestSuite() {
+    sample.reset();
+    data.reset();
+  }
+  // The sample in `sub` of the suite's folder (in the folder itself when empty).
+  static void WriteSample(const std::filesystem::path& sub) {
+    data = std::make_unique<TempDir>();
+    sample = std::make_unique<ReportSample>(sub.empty() ? data->path() : data->path() / sub);
+  }
+  static inline std::unique_ptr<TempDir> data;
+  static inline std::unique_ptr<ReportSample> sample;
 };

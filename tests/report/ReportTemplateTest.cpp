@@ -53,16 +53,8 @@ class Page {
   xmlDocPtr m_doc;
 };
 
-class ReportTemplateTest : public ::testing::Test {
+class ReportTemplateTest : public ReportSampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    data = new TempDir;
-    sample = new ReportSample(data->path());
-  }
-  static void TearDownTestSuite() {
-    delete sample;
-    delete data;
-  }
   std::string Render(const ReportState& state, const ReportOptions& options, const char* keepAs = nullptr) {
     CXMLWrapper xml;
     xml.Init();
@@ -73,8 +65,6 @@ class ReportTemplateTest : public ::testing::Test {
     if (keepAs) std::ofstream(platform::ExecutablePath().parent_path() / keepAs, std::ios::binary) << html;
     return html;
   }
-  static inline TempDir* data = nullptr;
-  static inline ReportSample* sample = nullptr;
 };
 
 TEST_F(ReportTemplateTest, EverySectionWithTheDocumentsFigures) {

@@ -18,22 +18,12 @@ using nlohmann::json;
 
 std::u16string G6(const json& number) { return platform::FormatG(number.get<double>(), 6); }
 
-class ResultsJsonTest : public ::testing::Test {
+class ResultsJsonTest : public ReportSampleSuite {
  protected:
-  static void SetUpTestSuite() {
-    folder = new TempDir;
-    sample = new ReportSample(folder->path());
-  }
-  static void TearDownTestSuite() {
-    delete sample;
-    delete folder;
-  }
   static std::string Document(const ReportState& state, const ComplianceSummary* compliance) {
     return ResultsJson({state.analyses.items(), state.results, state.groups, state.library.GroupNames(), state.messages,
                         state.library.m_base, state.device, 1709647629, compliance});
   }
-  static inline TempDir* folder = nullptr;
-  static inline ReportSample* sample = nullptr;
 };
 
 TEST_F(ResultsJsonTest, ValidAndEqualToThePageTexts) {
