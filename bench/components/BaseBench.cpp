@@ -9,8 +9,6 @@
 // iterations: the linear scan comparing every record's name without regard to case. The
 // counters give lookups per second of both; "speedup" is scan time / FindByName time.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
@@ -18,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ReadWhole.h"
 #include "TempDir.h"
 #include "components/CComponentLibrary.h"
 #include "platform/Text.h"
@@ -54,21 +53,6 @@ struct BaseFile {
 const BaseFile& Base() {
   static BaseFile base;
   return base;
-}
-
-std::size_t ReadWhole(const std::filesystem::path& file) {
-  int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return 0;
-  std::vector<char> bytes(static_cast<std::size_t>(std::filesystem::file_size(file)));
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  ::close(fd);
-  benchmark::DoNotOptimize(bytes.data());
-  return done;
 }
 
 template <class F>

@@ -13,30 +13,10 @@
 #include <limits>
 #include <vector>
 
-#include "SyntheticChromatogram.h"
-#include "host/DemoData.h"
+#include "GasolineRun.h"
 #include "host/import/PeakIntegrator.h"
 
 namespace {
-
-std::vector<double> GasolineSignal() {
-  std::vector<double> minutes;
-  for (const auto& [name, entry] : ReadDemoBase(ZELVAT_BASES "/GASOLINE-GOST.csv"))
-    minutes.push_back(1.8 * DemoRetentionTime(entry.index));
-  for (int k = 1; k <= 150; ++k) {
-    const double spread = k * 0.6180339887498949 - std::floor(k * 0.6180339887498949);
-    minutes.push_back(1.8 * DemoRetentionTime(300.0 + 1100.0 * spread));
-  }
-  SyntheticRun run;
-  run.interval = 0.06;
-  run.samples = 180000;
-  run.offset = 5.0;
-  run.slope = 0.001;
-  run.wave = 2.0;
-  run.period = 3000.0;
-  run.noise = 0.5;
-  return RenderSignal(run, GasolinePeaks(minutes, 52714));
-}
 
 double ThreadMilliseconds() {
   timespec t{};
@@ -45,7 +25,7 @@ double ThreadMilliseconds() {
 }
 
 void BM_IntegrateGasolineRun(benchmark::State& state) {
-  const std::vector<double> signal = GasolineSignal();
+  const std::vector<double> signal = RenderSignal(GasolineRun(0.06, 180000), GasolinePeaks(GasolineMinutes(), 52714));
   double bestBaseline = std::numeric_limits<double>::max(), bestIntegrate = std::numeric_limits<double>::max();
   std::size_t peaks = 0;
   for (auto _ : state) {

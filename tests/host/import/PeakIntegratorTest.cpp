@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "GasolineRun.h"
 #include "SyntheticChromatogram.h"
-#include "host/DemoData.h"
 #include "host/import/PeakIntegrator.h"
 
 namespace {
@@ -255,19 +255,6 @@ TEST(PeakIntegrator, GapsAndIntegerCounts) {
   }
 }
 
-// Retention times of a gasoline on the demo's column: the components of the default base and
-// 150 further peaks spread between them, stretched to a three-hour run.
-std::vector<double> GasolineMinutes() {
-  std::vector<double> minutes;
-  for (const auto& [name, entry] : ReadDemoBase(ZELVAT_BASES "/GASOLINE-GOST.csv"))
-    minutes.push_back(1.8 * DemoRetentionTime(entry.index));
-  for (int k = 1; k <= 150; ++k) {
-    const double spread = k * 0.6180339887498949 - std::floor(k * 0.6180339887498949);
-    minutes.push_back(1.8 * DemoRetentionTime(300.0 + 1100.0 * spread));
-  }
-  return minutes;
-}
-
 class Gasoline : public testing::TestWithParam<double> {};
 
 // A realistic run: every peak that stands clear of its neighbours and of the noise is found at
@@ -276,15 +263,7 @@ TEST_P(Gasoline, PeaksFoundAtTheirTimes) {
   const double rate = GetParam();
   const std::vector<SyntheticPeak> peaks = GasolinePeaks(GasolineMinutes(), 52714);
   ASSERT_GT(peaks.size(), 300u);
-  SyntheticRun run;
-  run.interval = 1.0 / rate;
-  run.delay = 0.0;
-  run.samples = static_cast<std::size_t>(180.0 * 60.0 * rate);
-  run.offset = 5.0;
-  run.slope = 0.001;
-  run.wave = 2.0;
-  run.period = 3000.0;
-  run.noise = 0.5;
+  SyntheticRun run = GasolineRun(1.0 / rate, static_cast<std::size_t>(180.0 * 60.0 * rate));
   run.seed = 11;
   const std::vector<double> y = RenderSignal(run, peaks);
   const std::vector<IntegratedPeak> found = IntegratePeaks(y, run.interval, run.delay, {});
