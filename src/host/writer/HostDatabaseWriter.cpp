@@ -114,6 +114,18 @@ void HostDatabaseWriter::Execute(const std::string& sql) {
   }
 }
 
+sqlite3_stmt* HostDatabaseWriter::Kept(std::unique_ptr<sqlite3_stmt, Finalize>& kept, const char* sql,
+                                       const char* what) {
+  if (!kept) {
+    sqlite3_stmt* prepared = nullptr;
+    Check(m_db.get(), sqlite3_prepare_v2(m_db.get(), sql, -1, &prepared, nullptr), what);
+    kept.reset(prepared);
+  }
+  sqlite3_reset(kept.get());
+  sqlite3_clear_bindings(kept.get());
+  return kept.get();
+}
+
 std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const std::string_view* fileBytes,
                                         WrittenFiles& written) {
   sqlite3* db = m_db.get();
@@ -131,26 +143,10 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const std::string
 
   // Prepared on first use, so that a writer can still run SQL on a database whose schema a
   // test has altered.
-  if (!m_insertAssay) {
-    sqlite3_stmt* prepared = nullptr;
-    Check(db,
-          sqlite3_prepare_v2(db,
-                             "INSERT INTO assay(id, uuid, date, filename, sample, mixture, iscalibration, atmpressure,"
-                             " airtemp, ishidden, isdeleted) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                             -1, &prepared, nullptr),
-          "prepare assay");
-    m_insertAssay.reset(prepared);
-    Check(db,
-          sqlite3_prepare_v2(db,
-                             "INSERT INTO peak(assayid, nameid, name, area, time, height, channel, front, back)"
-                             " VALUES(?,?,?,?,?,?,?,?,?)",
-                             -1, &prepared, nullptr),
-          "prepare peak");
-    m_insertPeak.reset(prepared);
-  }
-  sqlite3_stmt* s = m_insertAssay.get();
-  sqlite3_reset(s);
-  sqlite3_clear_bindings(s);
+  sqlite3_stmt* s = Kept(m_insertAssay,
+                         "INSERT INTO assay(id, uuid, date, filename, sample, mixture, iscalibration, atmpressure,"
+                         " airtemp, ishidden, isdeleted) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
+                         "prepare assay");
   sqlite3_bind_int64(s, 1, id);
   BindText(s, 2, named.uuid, false);
   sqlite3_bind_int64(s, 3, a.date);
@@ -164,7 +160,10 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const std::string
   sqlite3_bind_int(s, 11, a.deleted ? 1 : 0);
   Check(db, sqlite3_step(s), "insert assay");
 
-  sqlite3_stmt* p = m_insertPeak.get();
+  sqlite3_stmt* p = Kept(m_insertPeak,
+                         "INSERT INTO peak(assayid, nameid, name, area, time, height, channel, front, back)"
+                         " VALUES(?,?,?,?,?,?,?,?,?)",
+                         "prepare peak");
   for (const HostPeak& peak : a.peaks) {
     sqlite3_reset(p);
     sqlite3_clear_bindings(p);
@@ -184,17 +183,8 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const std::string
     Check(db, sqlite3_exec(db, kSourceTable, nullptr, nullptr, nullptr), "aiasource");
     // Kept for the next file: the table is made (if a rollback took it) before every use, and
     // SQLite prepares a statement again by itself when its table was made again.
-    if (!m_insertSource) {
-      sqlite3_stmt* prepared = nullptr;
-      Check(db,
-            sqlite3_prepare_v2(db, "INSERT INTO aiasource(assayid, checksum, file) VALUES(?,?,?)", -1, &prepared,
-                               nullptr),
-            "insert aiasource");
-      m_insertSource.reset(prepared);
-    }
-    sqlite3_stmt* q = m_insertSource.get();
-    sqlite3_reset(q);
-    sqlite3_clear_bindings(q);
+    sqlite3_stmt* q =
+        Kept(m_insertSource, "INSERT INTO aiasource(assayid, checksum, file) VALUES(?,?,?)", "insert aiasource");
     sqlite3_bind_int64(q, 1, id);
     sqlite3_bind_text(q, 2, a.sourceChecksum.data(), static_cast<int>(a.sourceChecksum.size()), SQLITE_TRANSIENT);
     BindText(q, 3, a.sourceFile, true);

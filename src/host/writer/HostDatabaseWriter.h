@@ -55,6 +55,9 @@ class HostDatabaseWriter {
   struct Finalize {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
   };
+  // The statement kept in `kept`, prepared on its first use, ready for new bindings.
+  sqlite3_stmt* Kept(std::unique_ptr<sqlite3_stmt, Finalize>& kept, const char* sql, const char* what);
+
   std::unique_ptr<sqlite3, Close> m_db;
   std::unique_ptr<sqlite3_stmt, Finalize> m_insertAssay;
   std::unique_ptr<sqlite3_stmt, Finalize> m_insertPeak;
