@@ -388,6 +388,39 @@ TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
   EXPECT_EQ(stopped[0].assayId, 4);
 }
 
+// An error that takes the whole batch back (here a trigger's ROLLBACK; a full disk does the
+// same): the file stored before it is said not imported and leaves no file, the file after it is
+// imported and kept, and every row left has its chromatogram file.
+TEST_F(AiaImportTest, ABatchTakenBackByAnErrorLeavesEveryRowWithItsFile) {
+  AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON assay WHEN NEW.sample = 'refused'"
+      " BEGIN SELECT RAISE(ROLLBACK, 'the disk is full'); END");
+  AiaTestFile refused = Typical();
+  refused.Without("sample_name").Attribute("sample_name", "refused");
+  std::vector<fs::path> files = {Aia("a.cdf", Typical()), Aia("refused.cdf", refused), Aia("b.cdf", Typical())};
+  std::vector<ImportOutcome> outcomes = AiaImporter(Settings()).ImportAll(files);
+  ASSERT_EQ(outcomes.size(), 3u);
+  EXPECT_FALSE(outcomes[0].Imported());
+  EXPECT_NE(outcomes[0].reason.find("the disk is full"), std::string::npos) << outcomes[0].reason;
+  EXPECT_FALSE(outcomes[1].Imported());
+  EXPECT_EQ(outcomes[2].assayId, 2);
+
+  std::set<std::string> names;
+  for (const auto& [path, bytes] : Contents(dir / "lab" / "chromatograms")) names.insert(fs::path(path).filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"first.stg", "b.stg"}));
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(Settings().database.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT group_concat(filename, '|') FROM (SELECT filename FROM assay ORDER BY id)", -1, &q,
+                     nullptr);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  const std::string rows = reinterpret_cast<const char*>(sqlite3_column_text(q, 0));
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+  EXPECT_EQ(rows, (dir / "lab" / "chromatograms" / "first.stg").string() + "|" +
+                      (dir / "lab" / "chromatograms" / "b.stg").string());
+}
+
 // More files than are prepared ahead: outcomes, ids, file names and the progress calls in
 // argument order; a stop leaves exactly the files before it; a failed commit leaves nothing.
 TEST_F(AiaImportTest, ABatchLongerThanTheReadAheadKeepsArgumentOrder) {

@@ -1,6 +1,7 @@
 #include "host/import/AiaImporter.h"
 
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -340,6 +341,17 @@ void Refuse(ImportOutcome& outcome, const AiaError& why) {
   outcome.notesRussian.clear();
 }
 
+// The first `count` outcomes' files were stored in a transaction that did not last: their
+// chromatogram files go, and each says why.
+void Unstore(std::vector<ImportOutcome>& outcomes, std::size_t count, const AiaError& why) {
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!outcomes[i].Imported()) continue;
+    std::error_code ignored;
+    std::filesystem::remove(outcomes[i].chromatogram, ignored);
+    Refuse(outcomes[i], why);
+  }
+}
+
 // Says "the same file was imported before" and nothing more, so a fast hash does; the text
 // names its algorithm, so that the column says what it holds.
 std::string SourceChecksum(const std::string& bytes) {
@@ -499,6 +511,16 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
         Refuse(prepared.outcome, AiaError(e.what(), e.what()));
       }
       outcomes.push_back(Store(std::move(prepared)));
+      if (batch && sqlite3_get_autocommit(m_database->get())) {
+        // An error that took the whole batch back with it (a full disk, a trigger's ROLLBACK):
+        // the files stored in it before are gone as well, and each file after is recorded in a
+        // transaction of its own.
+        const ImportOutcome& last = outcomes.back();
+        Unstore(outcomes, outcomes.size() - 1,
+                last.Imported() ? DatabaseFailure(m_settings.database, "the transaction was rolled back")
+                                : AiaError(last.reason, last.reasonRussian));
+        batch = false;
+      }
     }
   }
   if (!batch) return outcomes;
@@ -513,11 +535,6 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
     m_database->Execute("ROLLBACK");
   } catch (const std::exception&) {
   }
-  for (ImportOutcome& o : outcomes) {
-    if (!o.Imported()) continue;
-    std::error_code ignored;
-    std::filesystem::remove(o.chromatogram, ignored);
-    Refuse(o, DatabaseFailure(m_settings.database, failure));
-  }
+  Unstore(outcomes, outcomes.size(), DatabaseFailure(m_settings.database, failure));
   return outcomes;
 }
