@@ -17,6 +17,7 @@
 
 #include "host/import/AiaError.h"
 #include "host/import/NetCdfHeaderCheck.h"
+#include "platform/Format.h"
 #include "platform/Text.h"
 
 namespace {
@@ -193,9 +194,7 @@ class Reader {
       if (TypeSize(type) == 0 || length != 1) continue;
       double value = 0.0;
       if (nc_get_att_double(m_data.id(), NC_GLOBAL, name, &value) != NC_NOERR || !std::isfinite(value)) continue;
-      char buffer[32];
-      std::snprintf(buffer, sizeof buffer, "%.15g", value);
-      return platform::FromUtf8(buffer);
+      return platform::FormatG(value, 15);  // "." whatever the host's locale
     }
     return {};
   }

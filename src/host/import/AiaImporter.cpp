@@ -23,6 +23,7 @@
 #include "host/writer/ChromatogramContent.h"
 #include "host/writer/ChromatogramWriter.h"
 #include "host/writer/HostDatabaseWriter.h"
+#include "platform/Format.h"
 #include "platform/Text.h"
 
 namespace {
@@ -225,11 +226,8 @@ EncodedSignal Encode(const std::vector<double>& signal, std::vector<std::uint32_
   return out;
 }
 
-std::u16string Number(double value) {
-  char buffer[40];
-  std::snprintf(buffer, sizeof buffer, "%.12g", value);
-  return platform::FromUtf8(buffer);
-}
+// "." whatever locale the host's window runs in.
+std::u16string Number(double value) { return platform::FormatG(value, 12); }
 
 std::vector<HostPeak> PeaksOf(const AiaFile& aia, const ImportSettings& settings, ImportOutcome& outcome) {
   std::vector<HostPeak> peaks;
