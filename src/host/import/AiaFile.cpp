@@ -141,10 +141,8 @@ class Reader {
       if (v == kMissing || v == fill || (std::isnan(v) && std::isnan(fill))) {
         v = std::numeric_limits<double>::quiet_NaN();
       } else if (!std::isfinite(v)) {
-        if (finiteOnly)
-          throw AiaError(std::string(name) + "[" + std::to_string(i) + "] is not a finite number",
-                         std::string(name) + "[" + std::to_string(i) + "] — не конечное число");
-        v = std::numeric_limits<double>::quiet_NaN();
+        throw AiaError(std::string(name) + "[" + std::to_string(i) + "] is not a finite number",
+                       std::string(name) + "[" + std::to_string(i) + "] — не конечное число");
       }
     }
     return values;
