@@ -127,9 +127,7 @@ BaseChange AnalysisSession::ChangeBase(int newBase, bool dropUnsavedEdits) {
     change.editsAtRisk = true;
     return change;
   }
-  m_library.m_base = newBase;
-  const std::filesystem::path file = BaseFilePath(newBase);
-  change.read = ReadBase(file, [&] { return m_library.LoadBase(file); });
+  change.read = LoadBaseFile(newBase, BaseFilePath(newBase));
   if (change.read.Ok()) Recalculate();
   return change;
 }
