@@ -421,14 +421,14 @@ void CDlgMain::OnBaseChoice() {
   if (settings.m_bIdentificationChanged) ApplyIdentification(settings.m_identification);
   BaseChange change = session.ChangeBase(settings.m_nBase, false);
   if (change.editsAtRisk && AskToDropEdits()) change = session.ChangeBase(settings.m_nBase, true);
-  if (change.unchanged || change.editsAtRisk) {
-    // The base stays; another identification still asks for a recalculation.
-    if (settings.m_bIdentificationChanged) {
-      session.Recalculate();
-      RefreshResults();
-    }
-    return;
+  // Only a good load recalculates: on every other path the components in use stay, and
+  // another identification still asks for a recalculation of them.
+  const bool recalculated = !change.unchanged && !change.editsAtRisk && change.read.Ok();
+  if (settings.m_bIdentificationChanged && !recalculated) {
+    session.Recalculate();
+    RefreshResults();
   }
+  if (change.unchanged || change.editsAtRisk) return;
   if (change.save.outcome == BaseWrite::kFailed) ShowBaseWriteError(change.save);
   if (!change.read.Ok()) {
     ShowBaseState();

@@ -653,6 +653,48 @@ TEST_F(MainWindow, EditsKeptInMemoryAreNotDroppedUnasked) {
   EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007"));
 }
 
+// Every figure of the group page and the messages page, as the window shows them.
+std::string ShownResults(const QString& messages) {
+  QStringList shown{messages};
+  const CGridCtrl* grid = Objects().groupInfo.m_grid;
+  for (int r = 0; grid && r < grid->GetItemCount(); ++r)
+    for (int c = 0; c < grid->GetColumnCount(); ++c) shown << grid->GetItemText(r, c);
+  return shown.join(QLatin1Char('\n')).toStdString();
+}
+
+// Another identification chosen together with another base whose file cannot be read: the
+// components in use stay, and the pages show them identified the new way, as they do when the
+// base is chosen again.
+TEST_F(MainWindow, AnotherIdentificationIsShownEvenWhenTheNewBaseCannotBeRead) {
+  auto choose = [this](int identification, int radio) {
+    AnswerModal([identification, radio](QDialog& d) {
+      Click(&d, identification);
+      Click(&d, radio);
+      Click(&d, platform::kIdOk);
+    });
+    Click(Window(), CDlgMain::kIdBaseChoice);
+  };
+  OpenMainWindow();
+  Add({1, 2});
+  const std::string byName = ShownResults(MessagesPageText());
+  choose(CSettings::kIdByIndex, CSettings::kIdGost);
+  const std::string byIndex = ShownResults(MessagesPageText());
+  ASSERT_NE(byIndex, byName);
+  choose(CSettings::kIdByName, CSettings::kIdGost);
+  ASSERT_EQ(ShownResults(MessagesPageText()), byName);
+
+  {
+    std::ofstream ragged(BaseFile("GASOLINE-ASTM.csv"), std::ios::binary | std::ios::trunc);
+    ragged << "Name;Extra\r\nPropane;x;3\r\n";
+  }
+  choose(CSettings::kIdByIndex, CSettings::kIdAstm);
+  ASSERT_EQ(messageTexts.size(), 1u);
+  EXPECT_TRUE(messageTexts[0].contains(Q(BaseFile("GASOLINE-ASTM.csv")))) << messageTexts[0].toStdString();
+  EXPECT_EQ(Objects().session.Library().m_components.size(), 182u);
+  EXPECT_EQ(Objects().session.Identification().mode, IdentificationMode::NamesThenIndex);
+  EXPECT_EQ(ShownResults(MessagesPageText()), byIndex);
+}
+
 // ---- What a chemist notices ----
 
 TEST_F(MainWindow, TheBaseInUseIsAlwaysInSightAndABaseWithoutThePeakNamesIsSaid) {
