@@ -13,7 +13,14 @@ constexpr char16_t kMarkerAssay[] = u"MarkerAssay";
 
 const std::int32_t kDefaultHundredths = static_cast<std::int32_t>(std::lround(kDefaultIndexWindow * 100.0));
 
+// Whole hundredths within what the setting holds.
+std::int32_t Hundredths(double window) {
+  return static_cast<std::int32_t>(std::round(std::fmin(std::fmax(window, 0.0), 2.0e7) * 100.0));
+}
+
 }  // namespace
+
+double KeptWindow(double window) { return Hundredths(window) / 100.0; }
 
 IdentificationSetting ReadIdentificationSetting() {
   IdentificationSetting setting;
@@ -25,10 +32,8 @@ IdentificationSetting ReadIdentificationSetting() {
 }
 
 bool WriteIdentificationSetting(const IdentificationSetting& setting) {
-  // Whole hundredths within what the setting holds.
-  const double hundredths = std::round(std::fmin(std::fmax(setting.window, 0.0), 2.0e7) * 100.0);
   bool stored = plugin::ProfileSetInt(kSection, kByIndex, setting.byIndex ? 1 : 0);
-  stored = plugin::ProfileSetInt(kSection, kWindow, static_cast<std::int32_t>(hundredths)) && stored;
+  stored = plugin::ProfileSetInt(kSection, kWindow, Hundredths(setting.window)) && stored;
   stored = plugin::ProfileSetInt(kSection, kMarkerAssay, static_cast<std::int32_t>(setting.markerAssay)) && stored;
   return stored;
 }

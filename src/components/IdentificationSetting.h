@@ -17,6 +17,10 @@ struct IdentificationSetting {
   std::uint32_t markerAssay = 0;        // 0: no marker analysis
 };
 
+// `window` as the setting keeps it, in whole hundredths: what a run uses, so that a restart,
+// reading the kept value, gives the same results.
+double KeptWindow(double window);
+
 // Missing values, a negative window, or no settings store give the defaults.
 IdentificationSetting ReadIdentificationSetting();
 // Stores all three; false when any could not be stored.

@@ -74,7 +74,8 @@ void CSettings::OnOK() {
   if (!WriteBaseSetting(m_nBase))
     platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_BASE_SETTING_NOT_STORED)),
                              Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
-  m_identification = IdentificationSetting{m_nIdentify == 1, *window, static_cast<std::uint32_t>(m_nMarkerAssay)};
+  m_identification =
+      IdentificationSetting{m_nIdentify == 1, KeptWindow(*window), static_cast<std::uint32_t>(m_nMarkerAssay)};
   m_bIdentificationChanged = m_identification.byIndex != m_shown.byIndex ||
                              m_identification.window != m_shown.window ||
                              m_identification.markerAssay != m_shown.markerAssay;

@@ -6,6 +6,7 @@
 
 #include "HostDouble.h"
 #include "MainWindowTestSupport.h"
+#include "components/IdentificationSetting.h"
 #include "platform/ui/UiSeams.h"
 #include "plugin/Shell.h"
 #include "sdk/HostServiceTable.h"
@@ -130,6 +131,30 @@ TEST_F(AnalysisSettings, IdentificationShownCheckedAndStoredWhenChanged) {
     EXPECT_EQ(stored(markerKey), c.storedMarker);
     EXPECT_EQ(static_cast<int>(warnings.size()), c.warningsAfter);
     if (c.result == platform::kIdOk) EXPECT_EQ(settings.m_bIdentificationChanged, c.storedByIndex >= 0);
+  }
+}
+
+// The window a run uses is the one a restart reads back: typed finer than hundredths, it is
+// used as it is kept.
+TEST_F(AnalysisSettings, TheWindowUsedIsTheWindowKept) {
+  struct Case {
+    QString typed;
+    double kept;
+  };
+  const Case cases[] = {{"1.234", 1.23}, {"1.236", 1.24}, {"0.004", 0.0}, {"2,5", 2.5}, {"999.999", 1000.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed.toStdString());
+    host.profile.clear();
+    platform::Seams().execModal = [&](QDialog& d) {
+      Click(&d, CSettings::kIdByIndex);
+      Control<QLineEdit>(&d, CSettings::kIdWindow)->setText(c.typed);
+      Click(&d, platform::kIdOk);
+      return d.result();
+    };
+    CSettings settings;
+    ASSERT_EQ(settings.DoModal(), platform::kIdOk);
+    EXPECT_EQ(settings.m_identification.window, c.kept);
+    EXPECT_EQ(settings.m_identification.window, ReadIdentificationSetting().window);
   }
 }
 
