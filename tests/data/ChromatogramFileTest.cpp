@@ -5,6 +5,7 @@
 
 #include "DataFixture.h"
 #include "data/CTarvelFile4.h"
+#include "data/SignalScale.h"
 
 namespace {
 
@@ -389,3 +390,29 @@ TEST_F(ChromatogramFileTest, PassportReadGivesTheResultAndPassportOfTheWholeRead
 }
 
 }  // namespace
+
+// A passport's signal entries as the importer writes them, and what a file without them or
+// with unusable ones gives: the samples themselves.
+TEST(SignalScaleTest, ReadsOffsetStepAndUnitOrKeepsTheSamples) {
+  struct Case {
+    std::vector<PassportEntry> entries;
+    double offset, step;
+    std::u16string unit;
+  };
+  const Case cases[] = {
+      {{{u"signal_offset", u"", u"-12.5"}, {u"signal_step", u"", u"1e-05"}, {u"detector_unit", u"", u"pA"}},
+       -12.5, 1e-05, u"pA"},
+      {{}, 0.0, 1.0, u""},
+      {{{u"signal_offset", u"", u""}, {u"signal_step", u"", u"0"}}, 0.0, 1.0, u""},
+      {{{u"signal_step", u"", u"шаг"}, {u"signal_offset", u"", u"3"}}, 3.0, 1.0, u""},
+  };
+  for (const Case& c : cases) {
+    Passport passport;
+    passport.entries = c.entries;
+    const SignalScale scale = SignalScaleOf(passport);
+    EXPECT_EQ(scale.offset, c.offset);
+    EXPECT_EQ(scale.step, c.step);
+    EXPECT_EQ(scale.unit, c.unit);
+  }
+  EXPECT_EQ((SignalScale{-12.5, 0.5, u""}.Value(4000000000u)), -12.5 + 0.5 * 4e9);
+}

@@ -15,6 +15,7 @@
 #include "../cli/RunProcess.h"
 #include "data/AnalysisList.h"
 #include "data/CTarvelFile4.h"
+#include "data/SignalScale.h"
 #include "data/Handle.h"
 #include "host/import/AiaImporter.h"
 #include "host/writer/HostDatabaseWriter.h"
@@ -120,11 +121,12 @@ TEST_F(AiaImportTest, FileBecomesAnAnalysisTheModuleLoads) {
   EXPECT_EQ(chromatogram.m_passport.method, u"ДУА 100 м");
   EXPECT_NEAR(chromatogram.m_passport.duration, 2.0, 1e-6);
   // The signal comes back from the passport's offset and step within one step.
-  const double offset = std::stod(platform::ToUtf8(entries[u"signal_offset"]));
-  const double step = std::stod(platform::ToUtf8(entries[u"signal_step"]));
+  const SignalScale scale = SignalScaleOf(chromatogram.m_passport);
+  EXPECT_EQ(scale.offset, std::stod(platform::ToUtf8(entries[u"signal_offset"])));
+  EXPECT_EQ(scale.step, std::stod(platform::ToUtf8(entries[u"signal_step"])));
   const std::vector<double> signal = TwoPeakSignal();
   for (std::size_t i = 0; i < signal.size(); i += 97)
-    EXPECT_NEAR(offset + step * channel.samples[i], static_cast<float>(signal[i]), step);
+    EXPECT_NEAR(scale.Value(channel.samples[i]), static_cast<float>(signal[i]), scale.step);
 }
 
 TEST_F(AiaImportTest, SampleCalibrationAndFallbacks) {

@@ -7,7 +7,21 @@
 // straight baseline from where the cluster leaves the baseline to where it comes back.
 #include <cstddef>
 #include <span>
+#include <string>
 #include <vector>
+
+// A timed event of an integration method, over retention times from `from` to `to` minutes.
+struct IntegratorEvent {
+  enum class Kind {
+    Inhibit,         // no peak starts or ends inside the range (solvent, detector upsets)
+    ForceBaseline,   // the baseline is taken through the signal at `from` (`to` is ignored)
+    ValleyToValley,  // every valley inside the range comes down onto the baseline
+    NegativePeaks,   // dips below the baseline inside the range are peaks too
+  };
+  Kind kind = Kind::Inhibit;
+  double from = 0.0;
+  double to = 0.0;
+};
 
 struct IntegratorOptions {
   // A peak lower than this (signal units, above its baseline) is dropped; 0 = from the noise
@@ -20,6 +34,11 @@ struct IntegratorOptions {
   // signal itself (the narrower of its clearly visible peaks). It sets the smoothing; humps ten
   // times wider are taken for baseline, not peaks.
   double peakWidth = 0.0;
+  // A small peak on the flank of a larger one is skimmed when the larger is at least this many
+  // times its height; 0 = never skim.
+  double skimRatio = 10.0;
+  // In order of `from`; events of one kind may not overlap.
+  std::vector<IntegratorEvent> events;
 };
 
 struct IntegratedPeak {
