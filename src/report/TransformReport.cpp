@@ -194,7 +194,7 @@ std::string FileUri(const std::filesystem::path& path) {
 }  // namespace
 
 bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document, std::string& html,
-                     std::string& failure) {
+                     std::string& failure, const ReportDisplay& display) {
   const std::string name = templatePath.string();
   if (!document.Document()) {
     failure = "the report document is empty";
@@ -235,8 +235,10 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
   if (xsltSetCtxtSecurityPrefs(security.get(), context.get()) != 0) return reason("the transformation cannot start");
   xsltSetTransformErrorFunc(context.get(), &errors, &ErrorCapture::Generic);
 
+  // Parameter values are XPath expressions: string literals here.
+  const char* parameters[] = {"full-precision", display.fullPrecision ? "'1'" : "'0'", nullptr};
   LoaderSwap loader;
-  DocPtr result(xsltApplyStylesheetUser(style.get(), document.Document(), nullptr, nullptr, nullptr, context.get()));
+  DocPtr result(xsltApplyStylesheetUser(style.get(), document.Document(), parameters, nullptr, nullptr, context.get()));
   if (!refusals.first.empty()) {
     failure = name + ": the template tried " + refusals.first;
     return false;
@@ -255,9 +257,10 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
 
 int TransformReport(const std::filesystem::path& templatePath, const std::filesystem::path& outputPath,
                     const CXMLWrapper& document,
-                    const std::function<void(const std::filesystem::path&)>& openAfterwards, std::string* failure) {
+                    const std::function<void(const std::filesystem::path&)>& openAfterwards, std::string* failure,
+                    const ReportDisplay& display) {
   std::string html, why;
-  if (!TransformToHtml(templatePath, document, html, why) || !WriteFileAtomically(outputPath, html, why)) {
+  if (!TransformToHtml(templatePath, document, html, why, display) || !WriteFileAtomically(outputPath, html, why)) {
     if (failure) *failure = why;
     return 1;
   }

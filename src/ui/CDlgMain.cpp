@@ -488,7 +488,8 @@ void CDlgMain::MakeReport(int mode) {
   const ReportSources sources = Session().Report(m_nDevice);
   ReportSeams seams;
   seams.chooseSavePath = [this](const std::u16string& defaultName) -> std::optional<std::filesystem::path> {
-    const QString chosen = platform::Seams().saveFileName(Window(), FromU16(defaultName), QStringLiteral("html (*.html)"),
+    const QString chosen = platform::Seams().saveFileName(Window(), FromU16(defaultName),
+                                                          QStringLiteral("html (*.html);;pdf (*.pdf)"),
                                                           QStringLiteral("html"));
     if (chosen.isEmpty()) return std::nullopt;
     return platform::ToPath(ToU16(chosen));

@@ -1,0 +1,22 @@
+#pragma once
+// The protocol as PDF. The HTML is printed by headless Chromium, which honours the template's
+// paged media: A4 and its margins, the sample and date at the head of every page, "Страница N из
+// M" in the margin, table rows kept whole; the fonts are embedded and the text stays selectable.
+// Chromium is a dependency of the package; without it there is no PDF, and the caller says so.
+#include <filesystem>
+#include <optional>
+#include <string>
+
+// The program's name, as a message names what is missing.
+inline constexpr const char* kPdfEngineName = "chromium";
+
+// The engine found on the PATH, or nothing when it is not installed.
+std::optional<std::filesystem::path> FindPdfEngine();
+
+// Prints `html` to PDF with `engine` in a private temporary folder of its own (removed
+// afterwards, whatever happens). False, with `failure` saying why, when the engine does not start,
+// fails, takes longer than two minutes, or leaves no PDF.
+bool HtmlToPdf(const std::filesystem::path& engine, const std::string& html, std::string& pdf, std::string& failure);
+
+// Whether `path` names a PDF by its extension (".pdf" in any case).
+bool IsPdfPath(const std::filesystem::path& path);
