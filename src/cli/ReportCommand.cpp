@@ -323,8 +323,8 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
     // Without the engine there is no PDF: said before any work, and nothing is written.
     std::optional<std::filesystem::path> pdfEngine;
     if (command.pdf && !(pdfEngine = FindPdfEngine()))
-      throw Failure(std::string("--pdf needs ") + kPdfEngineName + " (the Debian package " + kPdfEngineName +
-                    "), which is not installed");
+      throw Failure("--pdf needs chromium-headless-shell or chromium (Debian packages of those names); neither is "
+                    "installed");
     AnalysisSession session;
     const std::filesystem::path baseFile = command.base ? *command.base : BaseFilePath(command.standard);
     const BaseRead read = session.LoadBaseFile(command.standard, baseFile);

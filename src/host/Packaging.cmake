@@ -24,9 +24,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "science")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window system plug-ins of Qt (xcb, wayland) are not a library the programs link; Qt's
-# translations make its standard dialogs speak Russian. Chromium, run headless, prints reports to
-# PDF (the module's "Сохранить отчет" as .pdf, zelvat-report --pdf).
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, chromium")
+# translations make its standard dialogs speak Russian. Chromium's headless shell (or the browser
+# itself) prints reports to PDF (the module's "Сохранить отчет" as .pdf, zelvat-report --pdf).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, chromium-headless-shell | chromium")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/postinst")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

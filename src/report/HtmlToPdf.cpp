@@ -125,16 +125,19 @@ std::optional<int> Run(const std::vector<std::string>& arguments, const std::fil
 
 std::optional<std::filesystem::path> FindPdfEngine() {
   const char* path = std::getenv("PATH");
-  std::string folders = path ? path : "";
-  std::size_t start = 0;
-  while (start <= folders.size()) {
-    const std::size_t colon = std::min(folders.find(':', start), folders.size());
-    const std::string folder = folders.substr(start, colon - start);
-    start = colon + 1;
-    // An empty entry would mean the current folder, which is nobody's place for a browser.
-    if (folder.empty() || folder.front() != '/') continue;
-    const std::filesystem::path candidate = std::filesystem::path(folder) / kPdfEngineName;
-    if (::access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate)) return candidate;
+  const std::string folders = path ? path : "";
+  for (const char* name : kPdfEngineNames) {
+    std::size_t start = 0;
+    while (start <= folders.size()) {
+      const std::size_t colon = std::min(folders.find(':', start), folders.size());
+      const std::string folder = folders.substr(start, colon - start);
+      start = colon + 1;
+      // An empty or relative entry would name the current folder, nobody's place for a browser.
+      if (folder.empty() || folder.front() != '/') continue;
+      const std::filesystem::path candidate = std::filesystem::path(folder) / name;
+      std::error_code ec;
+      if (::access(candidate.c_str(), X_OK) == 0 && std::filesystem::is_regular_file(candidate, ec)) return candidate;
+    }
   }
   return std::nullopt;
 }

@@ -54,7 +54,7 @@ std::filesystem::path MakeReport(int mode, const ReportSources& sources, const R
   // written, and the message says what is missing.
   std::optional<std::filesystem::path> pdfEngine;
   if (mode == kReportSave && IsPdfPath(output) && !(pdfEngine = FindPdfEngine())) {
-    Say(seams, platform::Format(res::LoadString(res::IDS_PDF_NO_ENGINE), platform::FromUtf8(kPdfEngineName)));
+    Say(seams, platform::Format(res::LoadString(res::IDS_PDF_NO_ENGINE), platform::FromUtf8(kPdfEngineList)));
     return {};
   }
   auto templatePath = FindReportTemplate(seams.showError);

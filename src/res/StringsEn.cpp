@@ -140,7 +140,7 @@ const StringEntry kStrings[] = {
     {610, u"the chromatogram file is missing or cannot be opened"},
     {611, u"the chromatogram file is damaged"},
     {612, u"the chromatogram file holds no signal"},
-    {620, u"A report in PDF needs the program %s, which is not installed."},
+    {620, u"A report in PDF needs one of the programs %s; none is installed."},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 

@@ -20,6 +20,7 @@
 #include "platform/Format.h"
 #include "platform/Text.h"
 #include "report/CXMLWrapper.h"
+#include "report/HtmlToPdf.h"
 #include "report/ReportOptions.h"
 
 namespace fs = std::filesystem;
@@ -466,7 +467,7 @@ ProcessResult Poppler(const char* tool, const std::vector<std::string>& argument
 // The protocol as a laboratory files it: A4, the sample at the head and "Страница N из M" at the
 // foot of every page, every font embedded, the text there to select and search.
 TEST_F(ZelvatReportTest, PdfOfTheProtocol) {
-  if (!fs::exists("/usr/bin/chromium")) GTEST_SKIP() << "no chromium (scripts/deps.sh installs it)";
+  if (!FindPdfEngine()) GTEST_SKIP() << "no PDF engine (scripts/deps.sh installs chromium-headless-shell)";
   if (!fs::exists("/usr/bin/pdfinfo")) GTEST_SKIP() << "no pdfinfo (scripts/deps.sh installs poppler-utils)";
   const fs::path pdf = out / "Протокол.pdf", html = out / "protocol.html";
   ProcessResult r = Run({"--db", sample->db.string(), "--ids", "1,2,3", "--pdf", pdf.string(), "--html", html.string()});
@@ -520,7 +521,9 @@ TEST_F(ZelvatReportTest, PdfOfTheProtocol) {
       RunProcess(ZELVAT_REPORT_EXE, {"--db", sample->db.string(), "--ids", "1", "--pdf", second.string(), "--xml", xml.string()},
                  {"TARVEL_PUBLIC_DOCUMENTS=" + (data->path() / "public").string(), "PATH=" + (out / "bin").string()});
   ExpectOneLineFailure(missing);
-  EXPECT_EQ(missing.err, "zelvat-report: --pdf needs chromium (the Debian package chromium), which is not installed\n");
+  EXPECT_EQ(missing.err,
+            "zelvat-report: --pdf needs chromium-headless-shell or chromium (Debian packages of those names); neither is "
+            "installed\n");
   EXPECT_FALSE(fs::exists(second));
   EXPECT_FALSE(fs::exists(xml));
 }

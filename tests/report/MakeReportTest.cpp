@@ -374,7 +374,7 @@ TEST_F(MakeReportTest, SavedAsPdf) {
   EXPECT_TRUE(MakeReport(kReportSave, state.Sources(), seams).empty());
   setenv("PATH", path.c_str(), 1);
   EXPECT_EQ(events, (std::vector<std::string>{"save dialog Report_Zelvat_1012025_090503",
-                                              "message Для отчета в PDF нужна программа chromium, она не установлена. / Ошибка"}));
+                                              "message Для отчета в PDF нужна одна из программ chromium-headless-shell, chromium; ни одна не установлена. / Ошибка"}));
   EXPECT_TRUE(fs::is_empty(outputs.path()));
 
   if (!FindPdfEngine()) GTEST_SKIP() << "no chromium on the PATH (scripts/deps.sh installs it)";

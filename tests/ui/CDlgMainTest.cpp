@@ -23,6 +23,7 @@
 #include "host/writer/HostDatabaseWriter.h"
 #include "platform/Text.h"
 #include "plugin/DataBaseConnection.h"
+#include "report/HtmlToPdf.h"
 #include "res/ResourceModule.h"
 #include "sdk/HostServiceTable.h"
 #include "ui/CComponents.h"
@@ -504,7 +505,7 @@ TEST_F(MainWindow, TheReportButtonsReportWhatTheWindowShows) {
   EXPECT_EQ(opened.size(), 1u);  // a saved report is not opened
 
   // Saved as PDF: the protocol printed, not the HTML.
-  if (std::filesystem::exists("/usr/bin/chromium")) {
+  if (FindPdfEngine()) {
     const std::filesystem::path pdf = dir / "report.pdf";
     platform::Seams().saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) { return Q(pdf); };
     Click(Window(), CDlgMain::kIdSaveReport);
