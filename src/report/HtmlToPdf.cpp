@@ -11,7 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <thread>
 #include <vector>
 
@@ -42,19 +41,6 @@ class PrivateFolder {
  private:
   std::filesystem::path m_path;
 };
-
-bool WriteBytes(const std::filesystem::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out.flush());
-}
-
-bool ReadBytes(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // The last line the engine wrote that says it failed, for the message.
 std::string LastErrorLine(const std::filesystem::path& log) {
@@ -150,10 +136,7 @@ bool HtmlToPdf(const std::filesystem::path& engine, const std::string& html, std
   }
   const std::filesystem::path page = folder.Path() / "report.html", output = folder.Path() / "report.pdf",
                               log = folder.Path() / "engine.log", profile = folder.Path() / "profile";
-  if (!WriteBytes(page, html)) {
-    failure = "cannot write " + page.string();
-    return false;
-  }
+  if (!WriteFileAtomically(page, html, failure)) return false;
   std::vector<std::string> arguments = {engine.string(),
                                         "--headless",
                                         "--disable-gpu",
@@ -172,7 +155,7 @@ bool HtmlToPdf(const std::filesystem::path& engine, const std::string& html, std
   const std::optional<int> status = Run(arguments, log, failure);
   if (!status) return false;
   std::string bytes;
-  if (*status != 0 || !ReadBytes(output, bytes) || bytes.rfind("%PDF-", 0) != 0) {
+  if (*status != 0 || !ReadWholeFile(output, bytes) || bytes.rfind("%PDF-", 0) != 0) {
     const std::string why = LastErrorLine(log);
     failure = engine.string() + " made no PDF (exit status " + std::to_string(*status) + ")" +
               (why.empty() ? std::string() : ": " + why);

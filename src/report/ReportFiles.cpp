@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 
 #include "platform/FileError.h"
 #include "platform/Format.h"
@@ -17,6 +19,13 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     failure = e.what();
     return false;
   }
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
 }
 
 std::filesystem::path TemporaryFolder() {

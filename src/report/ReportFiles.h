@@ -12,6 +12,9 @@
 // behind and `failure` says why.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& failure);
 
+// The whole file as bytes; false when it cannot be opened or read.
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
+
 // $TMPDIR, else /tmp.
 std::filesystem::path TemporaryFolder();
 

@@ -14,8 +14,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -172,13 +170,6 @@ bool IncludesOtherFiles(xmlNodePtr node) {
     if (IncludesOtherFiles(node->children)) return true;
   }
   return false;
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 // The template's location as a proper file URI, so that document('') resolves to exactly the
