@@ -95,6 +95,7 @@
           table.components { font-size: 8.5pt; }
           table.components th { font-size: 8pt; }
           table.components td, table.components th { padding: 0.7mm 1.1mm; }
+          table.components td.name { min-width: 58mm; }
           table.info { width: auto; min-width: 60%; }
           table.info th { text-align: left; background: none; font-weight: normal; color: #333; width: 45mm; }
           table.info td { font-weight: bold; }
@@ -325,7 +326,7 @@
                     </xsl:when>
                     <xsl:otherwise>
                       <td class="center"><xsl:value-of select="num"/></td>
-                      <td class="text"><xsl:value-of select="name"/></td>
+                      <td class="text name"><xsl:value-of select="name"/></td>
                     </xsl:otherwise>
                   </xsl:choose>
                   <td class="num"><xsl:call-template name="figure"><xsl:with-param name="text" select="mol"/><xsl:with-param name="trace" select="true()"/></xsl:call-template></td>
