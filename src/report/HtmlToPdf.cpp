@@ -87,7 +87,11 @@ std::optional<int> Run(const std::vector<std::string>& arguments, const std::fil
   const auto deadline = std::chrono::steady_clock::now() + kLongest;
   while (true) {
     siginfo_t info{};
-    if (::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid) break;
+    const int looked = ::waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT);
+    if (looked == 0 && info.si_pid == pid) break;
+    // A host that ignores SIGCHLD has its children reaped by the system: the engine has ended,
+    // its status is gone, and whether a PDF is there tells how it went.
+    if (looked < 0 && errno == ECHILD) return 0;
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(-pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
