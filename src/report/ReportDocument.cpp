@@ -141,6 +141,7 @@ std::u16string QuantityName(Regulated quantity) {
   return res::LoadString(res::IDS_REGULATED_FIRST + static_cast<int>(quantity));
 }
 
+// "1", "0", or "" for none.
 std::u16string Verdict(std::optional<bool> verdict) {
   return verdict ? (*verdict ? u"1" : u"0") : u"";
 }
@@ -295,8 +296,7 @@ void AddComplianceTable(CXMLWrapper& xml, const ComplianceSummary& summary) {
     xml.AddTextNode(row, "value", texts[i][1]);
     xml.AddTextNode(row, "limit", texts[i][2]);
     xml.AddTextNode(row, "verdict", texts[i][3]);
-    const std::optional<bool>& complies = summary.figures[i].complies;
-    xml.AddTextNode(row, "complies", complies ? (*complies ? u"1" : u"0") : u"");
+    xml.AddTextNode(row, "complies", Verdict(summary.figures[i].complies));
   }
 }
 
