@@ -539,7 +539,7 @@
                 <xsl:for-each select="exceeded">
                   <xsl:if test="position() &gt; 1">; </xsl:if>
                   <span class="exceeded"><xsl:value-of select="name"/></span>
-                  <xsl:text> </xsl:text>
+                  <xsl:text>: </xsl:text>
                   <xsl:call-template name="figure"><xsl:with-param name="text" select="value"/></xsl:call-template>
                   <xsl:text> against a limit of not more than </xsl:text>
                   <xsl:value-of select="limit"/>
