@@ -42,12 +42,15 @@ class PrivateFolder {
   std::filesystem::path m_path;
 };
 
-// The last line the engine wrote that says it failed, for the message.
+// The last line the engine wrote that says it failed, for the message. It complains of a missing
+// session bus on every start, which is never why a PDF was not made.
 std::string LastErrorLine(const std::filesystem::path& log) {
   std::ifstream in(log);
   std::string line, last;
   while (std::getline(in, line))
-    if (line.find("ERROR") != std::string::npos || line.find("rror:") != std::string::npos) last = line;
+    if ((line.find("ERROR") != std::string::npos || line.find("rror:") != std::string::npos) &&
+        line.find("dbus") == std::string::npos)
+      last = line;
   return last.size() > 300 ? last.substr(0, 300) : last;
 }
 
@@ -154,7 +157,7 @@ bool HtmlToPdf(const std::filesystem::path& engine, const std::string& html, std
                                         "--print-to-pdf=" + output.string()};
   // Chromium keeps its sandbox, which refuses to run as root.
   if (::geteuid() == 0) arguments.insert(arguments.begin() + 2, "--no-sandbox");
-  arguments.push_back("file://" + page.string());
+  arguments.push_back(FileUri(page));
 
   const std::optional<int> status = Run(arguments, log, failure);
   if (!status) return false;

@@ -3,9 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <libxml/uri.h>
+#include <libxml/xmlmemory.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include "platform/FileError.h"
 #include "platform/Format.h"
@@ -26,6 +30,14 @@ bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
   if (!in) return false;
   bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   return !in.bad();
+}
+
+std::string FileUri(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  std::unique_ptr<xmlChar, decltype(xmlFree)> escaped(
+      xmlURIEscapeStr(BAD_CAST(ec ? path : absolute).c_str(), BAD_CAST "/"), xmlFree);
+  return std::string("file://") + (escaped ? reinterpret_cast<const char*>(escaped.get()) : "");
 }
 
 std::filesystem::path TemporaryFolder() {

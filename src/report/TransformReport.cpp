@@ -172,16 +172,6 @@ bool IncludesOtherFiles(xmlNodePtr node) {
   return false;
 }
 
-// The template's location as a proper file URI, so that document('') resolves to exactly the
-// stylesheet's own URI whatever characters its path holds.
-std::string FileUri(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  std::unique_ptr<xmlChar, XmlCharDeleter> escaped(
-      xmlURIEscapeStr(BAD_CAST(ec ? path : absolute).c_str(), BAD_CAST "/"));
-  return std::string("file://") + (escaped ? reinterpret_cast<const char*>(escaped.get()) : "");
-}
-
 }  // namespace
 
 bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document, std::string& html,
@@ -203,6 +193,7 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     return reason(name + ": the template is too large");
   // No DTD loading, no entity substitution, no network: what the file says literally.
+  // The template's own URI, so that document('') resolves to exactly the stylesheet.
   DocPtr styleDoc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), FileUri(templatePath).c_str(),
                                 nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA));
   if (!styleDoc) return reason(name + ": the template is not well-formed XML");

@@ -53,6 +53,17 @@ TEST_F(HtmlToPdfTest, TheEngineFoundOnThePathPrintsThePage) {
   ASSERT_TRUE(HtmlToPdf(*engine, kPage, pdf, failure)) << failure;
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
 
+  // A temporary folder whose name a URL must escape.
+  const fs::path odd = temporary.path() / "папка #1 100%";
+  fs::create_directories(odd);
+  setenv("TMPDIR", odd.c_str(), 1);
+  pdf.clear();
+  EXPECT_TRUE(HtmlToPdf(*engine, kPage, pdf, failure)) << failure;
+  EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
+  EXPECT_TRUE(fs::is_empty(odd));
+  fs::remove(odd);
+  setenv("TMPDIR", temporary.path().c_str(), 1);
+
   // A host that lets the system reap its children still gets its PDF.
   struct sigaction ignore {}, saved {};
   ignore.sa_handler = SIG_IGN;
