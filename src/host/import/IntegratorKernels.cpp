@@ -37,15 +37,6 @@ struct ScanLanes {
   }
 };
 
-// Eight running minima in four pairs: the pairs of ScanLanes without the rest.
-struct MinimumLanes {
-  Pair lo0, lo1, lo2, lo3;
-  double Joined() const {
-    const Pair lo = Lower(Lower(lo1, lo0), Lower(lo3, lo2));
-    return std::min(lo[0], lo[1]);
-  }
-};
-
 }  // namespace
 
 SignalScan ScanSignal(std::span<const double> y) {
@@ -372,27 +363,6 @@ double TrapezoidSum(std::span<const double> y, std::size_t first, std::size_t la
   return (part0 + part01[1]) + (part23[0] + part23[1]);
 }
 
-void BlockMinima(std::span<const double> s, std::size_t block, std::vector<double>& out) {
-  const std::size_t n = s.size();
-  block = std::max<std::size_t>(block, 1);
-  out.resize((n + block - 1) / block);
-  const Pair none = SplatPair(std::numeric_limits<double>::infinity());
-  for (std::size_t j = 0; j < out.size(); ++j) {
-    const std::size_t begin = j * block, end = std::min(n, begin + block);
-    MinimumLanes lanes{none, none, none, none};
-    std::size_t i = begin;
-    for (; i + 8 <= end; i += 8) {
-      lanes.lo0 = Lower(LoadPair(s.data() + i), lanes.lo0);
-      lanes.lo1 = Lower(LoadPair(s.data() + i + 2), lanes.lo1);
-      lanes.lo2 = Lower(LoadPair(s.data() + i + 4), lanes.lo2);
-      lanes.lo3 = Lower(LoadPair(s.data() + i + 6), lanes.lo3);
-    }
-    double lowest = lanes.Joined();
-    for (; i < end; ++i) lowest = s[i] < lowest ? s[i] : lowest;
-    out[j] = lowest;
-  }
-}
-
 // The twins: the same arithmetic in the same order, one sample at a time.
 namespace plain {
 
@@ -565,30 +535,6 @@ double TrapezoidSum(std::span<const double> y, std::size_t first, std::size_t la
     for (std::size_t l = 0; l < 4; ++l) part[l] += (y[i + l] + y[i + l + 1]) * 0.5;
   for (; i < last; ++i) part[0] += (y[i] + y[i + 1]) * 0.5;
   return (part[0] + part[1]) + (part[2] + part[3]);
-}
-
-void BlockMinima(std::span<const double> s, std::size_t block, std::vector<double>& out) {
-  const std::size_t n = s.size();
-  block = std::max<std::size_t>(block, 1);
-  out.resize((n + block - 1) / block);
-  for (std::size_t j = 0; j < out.size(); ++j) {
-    const std::size_t begin = j * block, end = std::min(n, begin + block);
-    double lo[8];
-    std::fill_n(lo, 8, std::numeric_limits<double>::infinity());
-    std::size_t i = begin;
-    for (; i + 8 <= end; i += 8)
-      for (std::size_t l = 0; l < 8; ++l) lo[l] = Lower(s[i + l], lo[l]);
-    // lanes 2k and 2k + 1 are the pair k: (1 into 0) with (3 into 2), then the two lanes
-    double pair01[2], pair23[2];
-    for (std::size_t l = 0; l < 2; ++l) {
-      pair01[l] = Lower(lo[2 + l], lo[l]);
-      pair23[l] = Lower(lo[6 + l], lo[4 + l]);
-      pair01[l] = Lower(pair01[l], pair23[l]);
-    }
-    double lowest = std::min(pair01[0], pair01[1]);
-    for (; i < end; ++i) lowest = s[i] < lowest ? s[i] : lowest;
-    out[j] = lowest;
-  }
 }
 
 }  // namespace plain

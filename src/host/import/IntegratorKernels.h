@@ -79,12 +79,6 @@ double SmallestDifference(std::span<const double> s, std::size_t from, std::size
 // sum one by one; (0 + 1) + (2 + 3).
 double TrapezoidSum(std::span<const double> y, std::size_t first, std::size_t last);
 
-// The lowest sample of each block of `block` samples (the last block may be shorter): out[j]
-// for samples [j·block, (j + 1)·block). Within a block, eight running minima of every eighth
-// sample, joined as ScanSignal joins them, then the samples past the last eight one by one. A
-// sample that is not a number is passed over (a block of nothing else gives +infinity).
-void BlockMinima(std::span<const double> s, std::size_t block, std::vector<double>& out);
-
 namespace plain {
 SignalScan ScanSignal(std::span<const double> y);
 double Median(std::vector<double>& values, std::vector<double>& scratch);
@@ -96,7 +90,6 @@ std::size_t FollowFall(std::span<const double> s, std::size_t i, double swing, s
 double LargestDifference(std::span<const double> s, std::size_t from, std::size_t to);
 double SmallestDifference(std::span<const double> s, std::size_t from, std::size_t to);
 double TrapezoidSum(std::span<const double> y, std::size_t first, std::size_t last);
-void BlockMinima(std::span<const double> s, std::size_t block, std::vector<double>& out);
 }  // namespace plain
 
 }  // namespace integrator

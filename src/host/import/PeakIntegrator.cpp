@@ -20,7 +20,8 @@
 //     inhibited range are no peaks.
 //  5. Limits: from each apex the smoothed slope is followed outward until it levels out, the
 //     valley is reached, or an event (a forced baseline, an inhibited range) stops it. A flank
-//     that runs on below the run's floor (a dip, an upset) ends where it crossed the floor.
+//     that runs on into a dip, beyond which the signal climbs back to a level stretch well above
+//     it, ends where it crossed that level.
 //  6. Run baseline: where a peak's flank ends on a level stretch, and at every valley between
 //     neighbours, lies a candidate baseline point. A point more than the noise above the line
 //     through its neighbours is no baseline point: the signal has not come back to the baseline
@@ -40,7 +41,6 @@
 
 namespace {
 
-using integrator::BlockMinima;
 using integrator::FollowFall;
 using integrator::FollowRise;
 using integrator::LargestDifference;
@@ -66,13 +66,11 @@ constexpr double kFlatSlopeFraction = 0.002;
 // is baseline unless it lies clearly above.
 constexpr double kValleyOnBaselineSigmas = 1.0;
 constexpr double kLevelOnBaselineSigmas = 3.0;
-// A flank has run into a dip when it lies this many smoothed-noise deviations below the floor.
-constexpr double kDipSigmas = 4.0;
-// The floor, below which a flank is in a dip, is the signal's lower envelope: peaks and clusters
-// narrower than this many typical widths are taken out of it…
-constexpr double kFloorPeakWidths = 40.0;
-// …and then dips narrower than this many typical widths.
-constexpr double kFloorDipWidths = 6.0;
+// A flank has run into a dip when the signal beyond its end climbs back, within this many
+// typical widths…
+constexpr double kDipWidths = 6.0;
+// …to a level stretch this many smoothed-noise deviations above it: as deep as the least peak.
+constexpr double kDipSigmas = 10.0;
 // Differences the noise estimate looks at, at most (evenly spread over the run): enough to tell
 // the noise's deviation to about 2 %, which moves no threshold by as much as a peak's own noise.
 constexpr std::size_t kNoiseDifferences = 8192;
@@ -86,9 +84,10 @@ constexpr double kWidestEstimateSeconds = 20.0;
 // A hump wider at half height than this many typical widths is baseline wander, not a peak;
 // a level stretch this long is baseline whatever its level.
 constexpr double kWidestPeakFactor = 10.0;
-// A peak narrower at half height than this many widths of the smoothing window (the width a
-// single-sample spike takes after smoothing) is a spike, not a peak.
-constexpr double kNarrowestPeakFactor = 1.3;
+// A spike of a sample or three stands out of the raw samples far more than out of the smoothed
+// signal, which spreads it over the smoothing window: a third of the window's width times more,
+// and at least this many times; a peak, smooth over many samples, stands out the same in both.
+constexpr double kLeastSpikeRatio = 2.0;
 // Skims: the parent's flank, continued under the rider as an exponential, must still carry at
 // least this share of the rider's own height at the rider's apex…
 constexpr double kSkimUnderShare = 0.1;
@@ -267,11 +266,9 @@ double Crossing(std::span<const double> y, std::size_t i, std::ptrdiff_t step, d
 }
 
 // Width at half height of one apex measured between its valleys, half way down to the higher
-// of them (kLower: to the lower); negative when a valley comes first (the peak is fused too
-// closely to measure).
-template <bool kLower = false>
+// of them; negative when a valley comes first (the peak is fused too closely to measure).
 double HalfHeightWidth(std::span<const double> s, std::size_t left, std::size_t apex, std::size_t right) {
-  const double half = (s[apex] + (kLower ? std::min(s[left], s[right]) : std::max(s[left], s[right]))) / 2.0;
+  const double half = (s[apex] + std::max(s[left], s[right])) / 2.0;
   std::size_t i = apex, j = apex;
   while (i > left && s[i - 1] > half) --i;
   while (j < right && s[j + 1] > half) ++j;
@@ -318,7 +315,7 @@ struct Settings {
   double minArea = 0.0;       // signal units × samples
   std::size_t fuseGap = 2;    // flanks closer than this (samples) at a valley meet there
   double maxWidth = 0.0;      // samples at half height
-  double minWidth = 0.0;      // samples at half height
+  double spikeRatio = 2.0;    // see kLeastSpikeRatio
   double skimRatio = 0.0;     // 0: never skim
 };
 
@@ -548,67 +545,44 @@ std::size_t FlankEnd(const Slopes& d, std::size_t apex, std::size_t bound, const
   return i;
 }
 
-// The run's floor: the lower envelope of the smoothed signal, with peaks and clusters narrower
-// than kFloorPeakWidths typical widths taken out (a morphological opening of the minima of
-// short blocks) and then dips narrower than kFloorDipWidths filled in (a closing). It never
-// lies above the signal except in such a dip, which is what it is for: a flank that runs on
-// below it has left its peak for a dip. Linear between the blocks' centres.
-class Floor {
- public:
-  void Build(std::span<const double> s, const Settings& cfg) {
-    m_block = static_cast<std::size_t>(std::clamp(std::round(cfg.width / 4.0), 1.0, 1e6));
-    BlockMinima(s, m_block, m_levels);
-    const double block = static_cast<double>(m_block);
-    const auto reach = [&](double widths) {
-      return static_cast<std::size_t>(std::clamp(std::ceil(widths * cfg.width / 2.0 / block), 1.0, 1e6));
-    };
-    Filter<false>(reach(kFloorPeakWidths));  // erosion
-    Filter<true>(reach(kFloorPeakWidths));   // dilation: together, the opening
-    Filter<true>(reach(kFloorDipWidths));
-    Filter<false>(reach(kFloorDipWidths));  // the closing
-  }
-
-  double At(double x) const {
-    const double block = static_cast<double>(m_block);
-    const double u = (x - (block - 1.0) / 2.0) / block;  // in block centres
-    if (!(u > 0.0)) return m_levels.front();
-    const auto j = static_cast<std::size_t>(u);
-    if (j + 1 >= m_levels.size()) return m_levels.back();
-    const double t = u - static_cast<double>(j);
-    return m_levels[j] + t * (m_levels[j + 1] - m_levels[j]);
-  }
-
- private:
-  // The running maximum (kMax) or minimum of m_levels over windows of 2·reach + 1 blocks, cut
-  // short at the ends: in stretches of the window's length, the running extreme from each
-  // stretch's start and from its end, of which two give any window (van Herk, Gil and Werman).
-  template <bool kMax>
-  void Filter(std::size_t reach) {
-    const std::size_t n = m_levels.size(), w = 2 * reach + 1;
-    const double none = kMax ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
-    auto pick = [](double a, double b) { return kMax ? (a > b ? a : b) : (a < b ? a : b); };
-    const std::size_t padded = n + 2 * reach, stretches = (padded + w - 1) / w;
-    m_forward.assign(stretches * w, none);
-    for (std::size_t i = 0; i < n; ++i) m_forward[i + reach] = m_levels[i];
-    m_backward = m_forward;
-    for (std::size_t i = 1; i < m_forward.size(); ++i)
-      if (i % w != 0) m_forward[i] = pick(m_forward[i], m_forward[i - 1]);
-    for (std::size_t i = m_backward.size() - 1; i-- > 0;)
-      if ((i + 1) % w != 0) m_backward[i] = pick(m_backward[i], m_backward[i + 1]);
-    for (std::size_t i = 0; i < n; ++i)  // the window [i, i + 2·reach] of the padded levels
-      m_levels[i] = pick(m_backward[i], m_forward[i + 2 * reach]);
-  }
-
-  std::size_t m_block = 1;
-  std::vector<double> m_levels, m_forward, m_backward;
-};
+// A flank that ended at `end` (walking away from `apex`) at the bottom of a dip: it lies
+// kDipSigmas below the peak's other foot `opposite`, and beyond it, before `bound` and within
+// kDipWidths typical widths, the signal climbs steeply and then levels out as far above it. The
+// flank ends instead where it crossed that level; otherwise at `end`. (A baseline that merely
+// rises away from the peak does not lie below the other foot.)
+std::size_t OutOfDip(const Slopes& d, std::size_t apex, std::size_t end, std::size_t opposite, std::size_t bound,
+                     const Settings& cfg) {
+  const std::span<const double> s = d.smoothed;
+  const double depth = kDipSigmas * cfg.signalNoise;
+  if (end == apex || end == bound || !(s[opposite] - s[end] > depth)) return end;
+  const bool right = end > apex;
+  const auto reach = static_cast<std::size_t>(kDipWidths * cfg.width);
+  const std::size_t far = right ? std::min(bound, end + reach) : std::max(bound, end > reach ? end - reach : 0);
+  // the steepest climb away from the end: the steepest fall towards it, seen from `far`
+  const auto [at, climb] = SteepestFall(d, far, end);
+  const double flat = kFlatSlopeSigmas * cfg.slopeNoise;
+  if (!(climb > flat)) return end;
+  const double sign = right ? 1.0 : -1.0;
+  std::size_t i = at;
+  while (i != far && sign * d.Light(i) > flat) i = right ? i + 1 : i - 1;
+  if (i == far || !(s[i] - s[end] > depth)) return end;
+  const double level = s[i];
+  std::size_t j = end;
+  while (j != apex && s[j] < level) j = right ? j - 1 : j + 1;
+  return j;
+}
 
 // ---------------------------------------------------------------------------------------------
 // 6. Run baseline
 
+// A straight line through two points; exactly their levels at their places, so that the peaks
+// meeting at a point of the baseline see one level there.
 struct Line {
   double x0 = 0.0, y0 = 0.0, x1 = 1.0, y1 = 0.0;
-  double At(double x) const { return x1 != x0 ? y0 + (x - x0) * (y1 - y0) / (x1 - x0) : y0; }
+  double At(double x) const {
+    if (x == x1 && x1 != x0) return y1;
+    return x1 != x0 ? y0 + (x - x0) * (y1 - y0) / (x1 - x0) : y0;
+  }
 };
 
 // The vertex offset (−0.5 … 0.5) of the parabola through three equally spaced values.
@@ -624,6 +598,38 @@ double SmoothedAt(std::span<const double> s, double x) {
   const auto i = static_cast<std::size_t>(x);
   if (i + 1 >= s.size()) return s[i];
   return s[i] + (x - static_cast<double>(i)) * (s[i + 1] - s[i]);
+}
+
+// The level of the raw samples at the fractional index x: the least-squares parabola through
+// the 2·reach + 1 samples around it (fewer at the ends), which follows a valley's or a flank's
+// curve where an average would fill the valley in.
+double LevelAt(std::span<const double> y, double x, std::size_t reach) {
+  const std::size_t n = y.size();
+  const auto c = static_cast<std::size_t>(std::clamp(std::round(x), 0.0, static_cast<double>(n - 1)));
+  const std::size_t lo = c > reach ? c - reach : 0, hi = std::min(n - 1, c + reach);
+  if (hi - lo < 2) return y[c];
+  double m[5] = {}, r[3] = {};  // sums of u^0…u^4 and of v·u^0…u^2, relative to sample c
+  for (std::size_t k = lo; k <= hi; ++k) {
+    const double u = static_cast<double>(k) - static_cast<double>(c), v = y[k] - y[c];
+    double power = 1.0;
+    for (int j = 0; j < 5; ++j) {
+      if (j < 3) r[j] += v * power;
+      m[j] += power;
+      power *= u;
+    }
+  }
+  // the normal equations [m0 m1 m2; m1 m2 m3; m2 m3 m4]·(a, b, q) = r, by Cramer's rule
+  auto det = [](double a, double b, double c, double d, double e, double f, double g, double h, double i) {
+    return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  };
+  const double whole = det(m[0], m[1], m[2], m[1], m[2], m[3], m[2], m[3], m[4]);
+  if (!(std::abs(whole) > 0.0)) return y[c];
+  const double a = det(r[0], m[1], m[2], r[1], m[2], m[3], r[2], m[3], m[4]) / whole;
+  const double b = det(m[0], r[0], m[2], m[1], r[1], m[3], m[2], r[2], m[4]) / whole;
+  const double q = det(m[0], m[1], r[0], m[1], m[2], r[1], m[2], m[3], r[2]) / whole;
+  const double u = x - static_cast<double>(c);
+  const double level = y[c] + a + b * u + q * u * u;
+  return std::isfinite(level) ? level : y[c];
 }
 
 // A candidate point of the run's baseline.
@@ -970,7 +976,6 @@ struct Workspace {
   std::vector<double> smoothed;
   std::vector<double> negated;
   HeavySlope heavy;
-  Floor floor;
 
   std::span<double> Smoothed(std::size_t n) { return Sized(smoothed, n); }
   std::span<double> Negated(std::size_t n) { return Sized(negated, n); }
@@ -990,16 +995,21 @@ void RemoveApex(Extremes& e, std::span<const double> s, std::size_t k) {
   e.valleys[k] = keep;
 }
 
-// The apexes that make peaks: not humps far wider than a peak, not spikes narrower than the
-// smoothing makes a single sample, not inside an inhibited range.
-void KeepPeakApexes(Extremes& e, std::span<const double> s, const Settings& cfg, const SegmentEvents& events) {
+// The apexes that make peaks: not humps far wider than a peak, not spikes that stand out of the
+// raw samples far more than out of the smoothed signal, not inside an inhibited range.
+void KeepPeakApexes(Extremes& e, std::span<const double> y, std::span<const double> s, const Settings& cfg,
+                    const SegmentEvents& events) {
   std::size_t k = 0;
   while (k < e.apexes.size()) {
-    // a spike stands alone: half way down to the lower valley it is still narrow
-    const double width = HalfHeightWidth(s, e.valleys[k], e.apexes[k], e.valleys[k + 1]);
-    const double alone = HalfHeightWidth<true>(s, e.valleys[k], e.apexes[k], e.valleys[k + 1]);
-    const bool hump = width > cfg.maxWidth, spike = alone >= 0.0 && alone < cfg.minWidth;
-    if (hump || spike || events.Inhibited(static_cast<double>(e.apexes[k])))
+    const std::size_t apex = e.apexes[k];
+    const double width = HalfHeightWidth(s, e.valleys[k], apex, e.valleys[k + 1]);
+    const double valley = std::max(s[e.valleys[k]], s[e.valleys[k + 1]]);
+    const std::size_t from = apex > cfg.half ? apex - cfg.half : 0, to = std::min(y.size(), apex + cfg.half + 1);
+    const double raw = *std::max_element(y.begin() + static_cast<std::ptrdiff_t>(from),
+                                         y.begin() + static_cast<std::ptrdiff_t>(to));
+    const bool hump = width > cfg.maxWidth;
+    const bool spike = raw - valley > cfg.spikeRatio * (s[apex] - valley);
+    if (hump || spike || events.Inhibited(static_cast<double>(apex)))
       RemoveApex(e, s, k);
     else
       ++k;
@@ -1029,7 +1039,7 @@ Stops StopsBetween(std::size_t a, std::size_t b, const SegmentEvents& events) {
 
 // Steps 5 and 6: the limits of each apex, the candidate baseline points, the points kept, and
 // each peak's limits, codes and straight baseline.
-std::vector<Peak> Delimit(std::span<const double> s, const Slopes& d, const Extremes& e, const Floor& floor,
+std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, const Slopes& d, const Extremes& e,
                           const Settings& cfg, const SegmentEvents& events) {
   const std::size_t count = e.apexes.size(), n = s.size();
   std::vector<Peak> peaks(count);
@@ -1037,21 +1047,23 @@ std::vector<Peak> Delimit(std::span<const double> s, const Slopes& d, const Extr
   std::vector<Stops> stops(count + 1);
   for (std::size_t k = 0; k <= count; ++k)
     stops[k] = StopsBetween(k > 0 ? e.apexes[k - 1] : 0, k < count ? e.apexes[k] : n - 1, events);
-  // A flank that ends in a dip (clearly below the floor) ends instead where it last was above it.
-  const double dip = kDipSigmas * cfg.signalNoise;
-  auto outOfDip = [&](std::size_t apex, std::size_t end) {
-    if (!(s[end] < floor.At(static_cast<double>(end)) - dip)) return end;
-    const std::ptrdiff_t back = end > apex ? -1 : 1;
-    while (end != apex && s[end] < floor.At(static_cast<double>(end)))
-      end = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(end) + back);
-    return end;
-  };
   std::vector<std::size_t> starts(count), ends(count);
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t apex = e.apexes[k];
-    starts[k] = outOfDip(apex, FlankEnd(d, apex, std::max(e.valleys[k], stops[k].fromRight), cfg));
-    ends[k] = outOfDip(apex, FlankEnd(d, apex, std::min(e.valleys[k + 1], stops[k + 1].fromLeft), cfg));
+    starts[k] = FlankEnd(d, apex, std::max(e.valleys[k], stops[k].fromRight), cfg);
+    ends[k] = FlankEnd(d, apex, std::min(e.valleys[k + 1], stops[k + 1].fromLeft), cfg);
   }
+  // a flank that ran into a dip, looking as far as the neighbour's foot or an event's stop
+  std::vector<std::size_t> outStarts(count), outEnds(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t apex = e.apexes[k];
+    outStarts[k] = OutOfDip(d, apex, starts[k], ends[k], std::max(k > 0 ? ends[k - 1] : 0, stops[k].fromRight), cfg);
+    outEnds[k] = OutOfDip(d, apex, ends[k], starts[k], std::min(k + 1 < count ? starts[k + 1] : n - 1, stops[k + 1].fromLeft),
+                          cfg);
+  }
+  starts = std::move(outStarts);
+  ends = std::move(outEnds);
+  const std::size_t levelReach = std::max<std::size_t>(2, 2 * cfg.half + 1);
 
   // the candidate baseline points, boundary by boundary
   std::vector<BasePoint> points;
@@ -1061,21 +1073,27 @@ std::vector<Peak> Delimit(std::span<const double> s, const Slopes& d, const Extr
       points.back().pinned = points.back().pinned || pinned;
       if (kind != BasePoint::Kind::Level) {
         points.back().kind = kind;
+        points.back().level = LevelAt(y, points.back().x, levelReach);
         points.back().tolerance = std::min(points.back().tolerance, kValleyOnBaselineSigmas * cfg.signalNoise);
       }
       return;
     }
     const double sigmas = kind == BasePoint::Kind::Valley ? kValleyOnBaselineSigmas : kLevelOnBaselineSigmas;
-    points.push_back({x, SmoothedAt(s, x), kind, pinned, sigmas * cfg.signalNoise, false});
+    // where the signal is level the smoothed signal is its steadiest measure; in a valley or on a
+    // flank the smoothing would fill in or bend the curve
+    const double level = kind == BasePoint::Kind::Level ? SmoothedAt(s, x) : LevelAt(y, x, levelReach);
+    points.push_back({x, level, kind, pinned, sigmas * cfg.signalNoise, false});
   };
   const double longStretch = kWidestPeakFactor * cfg.width;
   for (std::size_t k = 0; k <= count; ++k) {
     Boundary& b = boundaries[k];
     b.first = points.size();
-    if (k == 0) {
-      add(static_cast<double>(starts[0]), BasePoint::Kind::Level, true);
+    if (k == 0) {  // where the first flank ends, or an event stopped it
+      const bool stopped = stops[0].any && starts[0] == stops[0].fromRight;
+      add(static_cast<double>(starts[0]), stopped ? BasePoint::Kind::Forced : BasePoint::Kind::Level, true);
     } else if (k == count) {
-      add(static_cast<double>(ends[count - 1]), BasePoint::Kind::Level, true);
+      const bool stopped = stops[count].any && ends[count - 1] == stops[count].fromLeft;
+      add(static_cast<double>(ends[count - 1]), stopped ? BasePoint::Kind::Forced : BasePoint::Kind::Level, true);
     } else {
       const std::size_t end = ends[k - 1], start = starts[k], v = e.valleys[k];
       b.drop = static_cast<double>(v);
@@ -1154,9 +1172,8 @@ void IntegrateSegment(std::span<const double> y, std::size_t offset, double inte
   work.heavy.Prepare(y, cfg.flankHalf);
   const Slopes d{s, work.heavy};
   Extremes e = Zigzag(s, kSwingSigmas * cfg.signalNoise);
-  KeepPeakApexes(e, s, cfg, events);
-  work.floor.Build(s, cfg);
-  std::vector<Peak> peaks = Delimit(s, d, e, work.floor, cfg, events);
+  KeepPeakApexes(e, y, s, cfg, events);
+  std::vector<Peak> peaks = Delimit(y, s, d, e, cfg, events);
   for (Peak& p : peaks) Measure(y, s, p);
   SkimRiders(s, peaks, cfg);
   for (Peak& p : peaks) {
@@ -1218,7 +1235,7 @@ std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, doubl
   cfg.minArea = options.minArea > 0.0 ? options.minArea / intervalSeconds : 0.0;
   cfg.fuseGap = static_cast<std::size_t>(std::clamp(width / 2.0, 2.0, 1e6));
   cfg.maxWidth = kWidestPeakFactor * cfg.width;
-  cfg.minWidth = std::max(2.0, kNarrowestPeakFactor * static_cast<double>(2 * cfg.half + 1));
+  cfg.spikeRatio = std::max(kLeastSpikeRatio, static_cast<double>(2 * cfg.half + 1) / 3.0);
   cfg.skimRatio = std::isfinite(options.skimRatio) && options.skimRatio > 0.0 ? options.skimRatio : 0.0;
   for (const Segment& seg : segments) {
     const std::span<const double> y = signal.subspan(seg.begin, seg.end - seg.begin);

@@ -76,7 +76,7 @@ void ExpectSameBits(std::span<const double> a, std::span<const double> b) {
   for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(Bits(a[i]), Bits(b[i])) << "at " << i << ": " << a[i] << " " << b[i];
 }
 
-TEST(IntegratorKernels, ScanAndBlockMinimaMatchTheirTwins) {
+TEST(IntegratorKernels, ScanMatchesItsTwin) {
   for (const Case& c : Cases()) {
     SCOPED_TRACE(c.y.size());
     const kernels::SignalScan fast = kernels::ScanSignal(c.y), slow = twins::ScanSignal(c.y);
@@ -84,12 +84,6 @@ TEST(IntegratorKernels, ScanAndBlockMinimaMatchTheirTwins) {
     EXPECT_EQ(Bits(fast.lowest), Bits(slow.lowest));
     EXPECT_EQ(Bits(fast.highest), Bits(slow.highest));
     EXPECT_EQ(fast.finite, c.kind != Kind::Broken || std::all_of(c.y.begin(), c.y.end(), [](double v) { return std::isfinite(v); }));
-    for (std::size_t block : {1, 2, 3, 7, 8, 9, 16, 17, 33, 100}) {
-      std::vector<double> a, b;
-      kernels::BlockMinima(c.y, block, a);
-      twins::BlockMinima(c.y, block, b);
-      ExpectSameBits(a, b);
-    }
   }
 }
 
