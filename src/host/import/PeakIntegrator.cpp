@@ -96,6 +96,11 @@ constexpr double kSkimUnderShare = 0.1;
 // least 1.4 times on the steps a rider close enough to matter gives), and neighbours that merely
 // touch, however unequal, are divided by a drop.
 constexpr double kExponentialSteps = 1.25;
+// A rider whose valley lies above this share of its parent's height sits where a peak's flank
+// still curves down (a Gaussian's turns at 0.61): a tangent from the valley under it stays close
+// to the flank. Lower down, where flanks curve up, a tangent would cut the rider (for Gaussian
+// neighbours it loses 20–85 % of the rider's area where a drop loses 1–25 %).
+constexpr double kTangentValleyShare = 0.6;
 
 // ---------------------------------------------------------------------------------------------
 // 1. Segments
@@ -828,15 +833,17 @@ bool SkimRule(const Peak& parent, const Peak& rider, const FlankFit& fit, double
   return own > 0.0 && parent.height >= ratio * own && under >= kSkimUnderShare * own;
 }
 
-// A tangent from the valley point (valley, s(valley)) to the signal on the rider's far side,
-// between the rider's apex and `far`: to the point from which the line stays below the signal.
-// `touch` is where it touches.
-Skim TangentFrom(std::span<const double> s, double valley, std::size_t apex, double far, double& touch) {
+// A tangent from the valley point (valley, s(valley)) to the signal beyond the rider's apex, the
+// line that stays below the signal, touching it where the rider has come down onto the parent's
+// flank: looked for within three times the rider's near half (apex − valley) beyond its apex and
+// not beyond `far`.
+Skim TangentFrom(std::span<const double> s, double valley, std::size_t apex, double far) {
   const double level = SmoothedAt(s, valley);
   const bool right = far > valley;
-  double best = std::numeric_limits<double>::infinity();
-  touch = far;
-  const auto stop = static_cast<std::size_t>(right ? std::floor(far) : std::ceil(far));
+  const double reach = 3.0 * std::abs(static_cast<double>(apex) - valley);
+  const double end = right ? std::min(far, static_cast<double>(apex) + reach) : std::max(far, static_cast<double>(apex) - reach);
+  const auto stop = static_cast<std::size_t>(right ? std::floor(end) : std::ceil(end));
+  double best = std::numeric_limits<double>::infinity(), touch = static_cast<double>(apex);
   for (std::size_t i = apex;; i = right ? i + 1 : i - 1) {
     if (right ? i > stop : i < stop) break;
     const double x = static_cast<double>(i), slope = (s[i] - level) / std::abs(x - valley);
@@ -852,11 +859,15 @@ Skim TangentFrom(std::span<const double> s, double valley, std::size_t apex, dou
   return skim;
 }
 
-// Skims peak r off peak p, its neighbour fused to it on either side, when the rule holds: by the
-// exponential continuing the parent's flank, from the end of the fitting stretch to where the
-// signal comes back onto it beyond the rider; where it does not come back within the rider's
-// stretch, by a tangent from the valley. The parent's stretch reaches over the rider's. `limit`
-// is the far end of the last rider skimmed off that flank (the parent's apex at first).
+// Skims peak r off peak p, its neighbour fused to it on either side, when a rule holds:
+//  - the parent's flank falls as an exponential (SkimRule): skimmed by that exponential, from
+//    the end of the fitting stretch to where the signal comes back down onto it beyond the
+//    rider (or to the rider's own limit, where the next peak rises first);
+//  - the valley lies high on the parent's flank, above kTangentValleyShare of its height, where
+//    the flank still curves down and a tangent from the valley under the rider stays close to it:
+//    skimmed by that tangent, when the parent is `ratio` times the rider's height above it.
+// The parent's stretch reaches over the rider's. `limit` is the far end of the last rider
+// skimmed off that flank (the parent's apex at first).
 bool SkimOff(std::span<const double> s, std::vector<Peak>& peaks, std::size_t p, std::size_t r, double& limit,
              double ratio) {
   Peak &parent = peaks[p], &rider = peaks[r];
@@ -864,35 +875,40 @@ bool SkimOff(std::span<const double> s, std::vector<Peak>& peaks, std::size_t p,
   double &nearLimit = tail ? rider.left : rider.right, &farLimit = tail ? rider.right : rider.left;
   char &nearCode = tail ? rider.leftCode : rider.rightCode, &farCode = tail ? rider.rightCode : rider.leftCode;
   const double valley = nearLimit, far = farLimit;
+  const char outerCode = farCode;
   const FlankFit fit = FitFlank(s, parent.baseline, parent, valley, rider.x, limit);
-  if (!SkimRule(parent, rider, fit, ratio)) return false;
-  (tail ? parent.right : parent.left) = far;
-  (tail ? parent.rightCode : parent.leftCode) = farCode;
-  std::size_t i = rider.apex;
-  bool met = false;
-  while (tail ? static_cast<double>(i) <= far : static_cast<double>(i) >= far) {
-    const double x = static_cast<double>(i);
-    if (s[i] <= parent.baseline.At(x) + fit.At(x)) {
-      met = true;
-      break;
+  if (SkimRule(parent, rider, fit, ratio)) {
+    std::size_t i = rider.apex;
+    bool met = false;
+    while (tail ? static_cast<double>(i) <= far : static_cast<double>(i) >= far) {
+      const double x = static_cast<double>(i);
+      if (s[i] <= parent.baseline.At(x) + fit.At(x)) {
+        met = true;
+        break;
+      }
+      if (!tail && i == 0) break;
+      i = tail ? i + 1 : i - 1;
     }
-    if (!tail && i == 0) break;
-    i = tail ? i + 1 : i - 1;
-  }
-  if (met) {
     rider.skim.kind = SkimKind::Exponential;
     rider.skim.from = fit.x2;
     rider.skim.level = fit.level;
     rider.skim.decay = fit.decay;
     nearLimit = fit.x2;
-    farLimit = static_cast<double>(i);
-    farCode = 'V';
+    if (met) {
+      farLimit = static_cast<double>(i);
+      farCode = 'V';
+    }
   } else {
-    double touch = far;
-    rider.skim = TangentFrom(s, valley, rider.apex, far, touch);
-    if (touch != far) farCode = 'V';
-    farLimit = touch;
+    if (!(SmoothedAt(s, valley) - parent.baseline.At(valley) >= kTangentValleyShare * parent.height)) return false;
+    const Skim tangent = TangentFrom(s, valley, rider.apex, far);
+    const double own = s[rider.apex] - tangent.tangent.At(static_cast<double>(rider.apex));
+    if (!(own > 0.0) || !(parent.height >= ratio * own)) return false;
+    rider.skim = tangent;
+    farLimit = tangent.tangent.x1;
+    if (farLimit != far) farCode = 'V';
   }
+  (tail ? parent.right : parent.left) = far;
+  (tail ? parent.rightCode : parent.leftCode) = outerCode;
   nearCode = 'V';
   rider.parent = p;
   limit = farLimit;

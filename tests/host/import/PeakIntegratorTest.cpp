@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,68 @@ TEST_P(TailRider, IsSkimmedOffTheTail) {
 INSTANTIATE_TEST_SUITE_P(Tails, TailRider,
                          testing::Values(RiderCase{4.5, 20.0}, RiderCase{6.0, 20.0}, RiderCase{6.0, 25.0},
                                          RiderCase{9.0, 25.0}));
+
+// A rider on a tail with the next peak rising before the rider is back down on the tail: the
+// exponential skim runs to the drop before that peak.
+TEST(PeakIntegrator, RiderBeforeTheNextPeakIsSkimmedToTheDrop) {
+  SyntheticRun run;
+  run.interval = kInterval;
+  run.samples = 6000;
+  run.offset = 10.0;
+  run.noise = 0.1;
+  const SyntheticPeak parent{100.0, 10000.0, 1.5, 6.0};
+  const SyntheticPeak rider{120.0, PeakHeight(parent) / 20.0 * 1.5 * std::sqrt(2.0 * std::numbers::pi), 1.5};
+  const SyntheticPeak next{128.0, 2500.0, 1.5};
+  const std::vector<IntegratedPeak> found = Integrate(run, {parent, rider, next});
+  ASSERT_EQ(found.size(), 3u);
+  std::printf("rider 1:20 before the next peak: parent %+.2f %%, rider %+.2f %% (%s), next %+.2f %%\n",
+              100.0 * (found[0].area / parent.area - 1.0), 100.0 * (found[1].area / rider.area - 1.0),
+              found[1].baselineCode.c_str(), 100.0 * (found[2].area / next.area - 1.0));
+  EXPECT_EQ(found[0].baselineCode, "BV");
+  EXPECT_EQ(found[1].baselineCode, "VVE");
+  EXPECT_EQ(found[2].baselineCode, "VB");
+  EXPECT_EQ(found[1].end, found[2].start);
+  EXPECT_EQ(found[0].end, found[2].start);
+  EXPECT_NEAR(found[1].area, rider.area, 0.05 * rider.area);
+}
+
+// A narrow peak high on the flank of a broad one six times taller, with the skim ratio at 5: the
+// valley lies above 60 % of the parent's height, where the flank still curves down, and a tangent
+// from it skims the rider off; a drop would give it the parent's whole flank. Mirrored, the same
+// on the front.
+TEST(PeakIntegrator, NarrowPeakHighOnAFlankIsSkimmedByATangent) {
+  SyntheticRun run;
+  run.interval = kInterval;
+  run.samples = 6000;
+  run.offset = 10.0;
+  run.noise = 0.1;
+  const SyntheticPeak parent{100.0, 10000.0, 3.0};
+  const SyntheticPeak rider{102.0, PeakHeight(parent) / 6.0 * 0.5 * std::sqrt(2.0 * std::numbers::pi), 0.5};
+  std::vector<double> y = RenderSignal(run, {parent, rider});
+  IntegratorOptions options;
+  options.peakWidth = 1.2;
+  options.skimRatio = 5.0;
+  for (bool mirrored : {false, true}) {
+    SCOPED_TRACE(mirrored ? "front" : "tail");
+    const std::vector<IntegratedPeak> found = IntegratePeaks(y, run.interval, run.delay, options);
+    ASSERT_EQ(found.size(), 2u);
+    const IntegratedPeak &big = found[mirrored ? 1 : 0], &small = found[mirrored ? 0 : 1];
+    std::printf("narrow rider 1:6 high on a broad peak's %s: parent %+.2f %%, rider %+.2f %% (%s)\n",
+                mirrored ? "front" : "tail ", 100.0 * (big.area / parent.area - 1.0),
+                100.0 * (small.area / rider.area - 1.0), small.baselineCode.c_str());
+    EXPECT_EQ(big.baselineCode, "BB");
+    EXPECT_EQ(small.baselineCode, "VVT");
+    EXPECT_NEAR(small.area, rider.area, 0.05 * rider.area);
+    EXPECT_NEAR(big.area, parent.area, 0.01 * parent.area);
+    IntegratorOptions higher = options;
+    higher.skimRatio = 10.0;
+    const std::vector<IntegratedPeak> dropped = IntegratePeaks(y, run.interval, run.delay, higher);
+    ASSERT_EQ(dropped.size(), 2u);
+    EXPECT_EQ(dropped[mirrored ? 0 : 1].baselineCode, mirrored ? "BV" : "VB");
+    EXPECT_GT(dropped[mirrored ? 0 : 1].area, 5.0 * rider.area);
+    std::reverse(y.begin(), y.end());
+  }
+}
 
 // Options: the limits drop peaks below them; a dropped peak fused to a neighbour gives its area
 // to that neighbour instead of losing it; an explicit width gives what the estimated one gives.
