@@ -38,18 +38,20 @@ struct IntegratorOptions {
   // signal itself (the narrower of its clearly visible peaks). It sets the smoothing; humps ten
   // times wider are taken for baseline, not peaks.
   double peakWidth = 0.0;
-  // A small peak (a rider) on the tail or front of a larger one (its parent), fused to it at a
-  // valley, is skimmed off the parent instead of divided from it by a drop, when both hold:
-  //  - the parent is at least this many times as tall as the rider, both above their common
-  //    baseline;
-  //  - the valley is the parent's own decaying flank rather than the two peaks' meeting: the
-  //    parent's flank, fitted as an exponential just before the rider (where the rider's own
-  //    flank has died away) and continued under it, still stands at least half the rider's own
-  //    height there. Gaussian neighbours, however unequal, fall far short of it.
-  // A rider on a tail is skimmed by that exponential, from where the fit ends to where the signal
-  // comes back down onto it ("E"); one on a front, or where the signal does not come back down
-  // onto the exponential within the rider's stretch, by a tangent from the valley to the signal
-  // beyond the rider ("T"). Riders may follow one another along one tail. 0 = never skim.
+  // A small peak (a rider) on the flank of a larger one (its parent), fused to it at a valley, is
+  // skimmed off the parent instead of divided from it by a drop, when the parent is at least
+  // this many times as tall as the rider's own height (above the parent's flank under it) and
+  //  - the valley is the parent's decaying flank rather than the two peaks' meeting: fitted as an
+  //    exponential just before the rider, where the rider's own flank has died away, the flank
+  //    falls by the same factor step after step, and continued under the rider it still stands
+  //    at least a tenth of the rider's own height there. The rider is skimmed by that exponential
+  //    ("E"), from where the fit ends to where the signal comes back down onto it (or to the
+  //    drop before the next peak, where that rises first). A tail, or a fronting peak's front.
+  //  - or the valley lies above 60 % of the parent's height, where the parent's flank still
+  //    curves down: the rider is skimmed by a tangent from the valley to the signal just beyond
+  //    it ("T"). A narrow peak high on a broad one.
+  // Gaussian neighbours, however unequal, meet neither rule: a drop divides them best (a
+  // tangent would cut the smaller one by 20–85 %, a drop by 1–25 %). 0 = never skim.
   double skimRatio = 10.0;
   // In order of `from`; events of one kind may not overlap.
   std::vector<IntegratorEvent> events;
@@ -61,10 +63,11 @@ struct IntegratedPeak {
   double height = 0.0;         // signal units, apex above the baseline (or skim)
   double start = 0.0;          // minutes
   double end = 0.0;            // minutes
-  // How the peak's ends were drawn: "B" where it starts (ends) on the run's baseline, "V" at a
-  // valley (a perpendicular drop, or a valley the baseline is drawn to), then "T" or "E" for a
-  // rider skimmed off its parent by a tangent or an exponential: "BB", "BV", "VB", "VV", "VVT",
-  // "VVE", "BVT", …
+  // How the peak's ends were drawn: "B" where it starts (ends) on the run's baseline or on one
+  // the method forces (a forced baseline, the edge of an inhibited range), "V" at a valley (a
+  // perpendicular drop, or a valley the baseline is drawn to), then "T" or "E" for a rider
+  // skimmed off its parent by a tangent or an exponential: "BB", "BV", "VB", "VV", "VVE", "VVT".
+  // A rider's ends lie on its parent's flank ("V"); its parent's stretch reaches over it.
   std::string baselineCode;
   // The baseline's level (signal units) at `start` and at `end`. The baseline runs straight
   // between them, except for "E": there it is the exponential that decays from baselineStart to
