@@ -16,22 +16,23 @@
 //     it sets the smoothing, what is level, what is a hump and what is a spike.
 //  4. Detection: a lightly smoothed copy is followed up and down with a hysteresis of a few noise
 //     deviations, which gives alternating valleys and apexes that noise alone does not produce.
-//     Humps far wider than a peak, spikes narrower than the smoothing and apexes inside an
-//     inhibited range are no peaks.
+//     Humps far wider than a peak, spikes (which stand out of the raw samples far more than out
+//     of the smoothed signal) and apexes inside an inhibited range are no peaks.
 //  5. Limits: from each apex the smoothed slope is followed outward until it levels out, the
 //     valley is reached, or an event (a forced baseline, an inhibited range) stops it. A flank
-//     that runs on into a dip, beyond which the signal climbs back to a level stretch well above
-//     it, ends where it crossed that level.
+//     that runs on into a dip (below the peak's other foot, with the signal beyond climbing back
+//     to a level stretch) ends where it crossed that level instead.
 //  6. Run baseline: where a peak's flank ends on a level stretch, and at every valley between
-//     neighbours, lies a candidate baseline point. A point more than the noise above the line
-//     through its neighbours is no baseline point: the signal has not come back to the baseline
-//     there. What remains is the run's baseline, followed through drift and humps; between two
-//     of its points runs a straight line, under one peak or under a whole cluster of peaks that
-//     do not come back to it, which a perpendicular drops at each valley divide. A valley that
-//     comes down to the baseline within the noise is one of its points (valley to valley).
-//  7. Skims: a small peak on the flank of a much taller one (`SkimRule`) is skimmed off by an
-//     exponential continuing the parent's tail, or by a tangent; the parent keeps the area under
-//     the skim.
+//     neighbours, lies a candidate baseline point. A point above the line through its neighbours
+//     (a valley by more than the noise, a level stretch clearly) is no baseline point: the signal
+//     has not come back to the baseline there. What remains is the run's baseline, followed
+//     through drift and humps; between two of its points runs a straight line, under one peak or
+//     under a whole cluster of peaks that do not come back to it, which a perpendicular drops at
+//     each valley divide. A valley that comes down to the baseline within the noise is one of its
+//     points (valley to valley).
+//  7. Skims: a small peak on the flank of a much taller one (`SkimOff`) is skimmed off by an
+//     exponential continuing the parent's decaying flank, or high on a broad peak by a tangent;
+//     the parent keeps the area under the skim.
 //  8. Limits on height and area: a peak below them gives its area to the neighbour it is fused
 //     to (a rider to its parent).
 //  9. Areas are summed from the raw samples (trapezoids) above the baseline or the skim; apex time
