@@ -14,6 +14,23 @@ constexpr double kInterval = 0.05;  // 20 Hz
 
 inline double Minutes(double seconds) { return seconds / 60.0; }
 
+// A run of `samples` taken every kInterval seconds, its baseline at `offset`: where most cases
+// start.
+inline SyntheticRun RunOf(std::size_t samples, double offset) {
+  SyntheticRun run;
+  run.interval = kInterval;
+  run.samples = samples;
+  run.offset = offset;
+  return run;
+}
+
+// Adds the peaks to a rendered signal (sign −1: takes them away, as dips).
+inline void AddPeaks(std::vector<double>& y, const SyntheticRun& run, const std::vector<SyntheticPeak>& peaks,
+                     double sign) {
+  for (std::size_t i = 0; i < y.size(); ++i)
+    for (const SyntheticPeak& p : peaks) y[i] += sign * PeakValue(p, run.delay + static_cast<double>(i) * run.interval);
+}
+
 // The run's baseline (without noise) at `seconds`.
 inline double BaselineAt(const SyntheticRun& run, double seconds) {
   return run.offset + run.slope * seconds + run.wave * std::sin(2.0 * std::numbers::pi * seconds / run.period);

@@ -27,12 +27,9 @@ double TotalArea(const std::vector<IntegratedPeak>& found) {
 // Six tailing peaks at resolution about 1.1 on a drifting, curving baseline, none coming back to
 // it between them.
 struct Cluster {
-  SyntheticRun run;
+  SyntheticRun run = RunOf(6000, 10.0);
   std::vector<SyntheticPeak> peaks;
   Cluster() {
-    run.interval = kInterval;
-    run.samples = 6000;
-    run.offset = 10.0;
     run.slope = 0.02;
     run.wave = 3.0;
     run.period = 600.0;
@@ -75,10 +72,7 @@ TEST(PeakBaseline, ClusterSharesOneBaselineWithDrops) {
 // peak keeps its own area; one straight line from the first start to the last end would cut
 // them wrongly by several per cent. (Raised-cosine peaks: they end exactly on the baseline.)
 TEST(PeakBaseline, ValleysOnTheBaselineAreBaselinePoints) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 6000;
-  run.offset = 100.0;
+  SyntheticRun run = RunOf(6000, 100.0);
   run.wave = 60.0;
   run.period = 300.0;
   run.noise = 0.05;
@@ -104,19 +98,14 @@ TEST(PeakBaseline, ValleysOnTheBaselineAreBaselinePoints) {
 // Dips below the baseline and baseline upsets next to peaks: no peak of their own, and the
 // peaks' baselines stay on the run's baseline instead of following a dip down.
 TEST(PeakBaseline, DipsAndUpsetsMakeNoPeaksAndPullNothingDown) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 10000;
-  run.offset = 10.0;
+  SyntheticRun run = RunOf(10000, 10.0);
   run.noise = 0.1;
   const SyntheticPeak before{100.0, 1000.0, 1.5}, after{200.0, 1000.0, 1.5}, stepped{280.0, 800.0, 1.5};
   const SyntheticPeak dipAfter{109.0, 250.0, 1.5}, dipBefore{191.0, 250.0, 1.5}, dipAlone{420.0, 250.0, 1.5};
   std::vector<double> y = RenderSignal(run, {before, after, stepped});
-  for (std::size_t i = 0; i < y.size(); ++i) {
-    const double t = static_cast<double>(i) * run.interval;
-    y[i] -= PeakValue(dipAfter, t) + PeakValue(dipBefore, t) + PeakValue(dipAlone, t);
-    if (t >= 250.0) y[i] += 5.0;  // the baseline steps up between two peaks
-  }
+  AddPeaks(y, run, {dipAfter, dipBefore, dipAlone}, -1.0);
+  for (std::size_t i = static_cast<std::size_t>(250.0 / run.interval); i < y.size(); ++i)
+    y[i] += 5.0;  // the baseline steps up between two peaks
   y[static_cast<std::size_t>(350.0 / run.interval)] += 30.0;  // a spike of one sample
   const std::vector<IntegratedPeak> found = IntegratePeaks(y, run.interval, 0.0, {});
   ASSERT_EQ(found.size(), 3u);
@@ -135,10 +124,7 @@ TEST(PeakBaseline, DipsAndUpsetsMakeNoPeaksAndPullNothingDown) {
 // Inhibit: no peak in the range, and none starts or ends inside it: the peak right after it
 // starts at its end, on the signal there.
 TEST(PeakBaseline, InhibitedRangeHoldsNoPeakNorLimit) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 4000;
-  run.offset = 10.0;
+  SyntheticRun run = RunOf(4000, 10.0);
   run.noise = 0.1;
   const SyntheticPeak solvent{30.0, 20000.0, 1.5, 2.0}, early{50.0, 500.0, 1.5}, later{120.0, 800.0, 1.5};
   IntegratorOptions options;
@@ -159,10 +145,7 @@ TEST(PeakBaseline, InhibitedRangeHoldsNoPeakNorLimit) {
 // A forced baseline in the valley of a fused pair: the baseline goes through the signal there,
 // and the peaks meet on it instead of at a drop (codes B at the forced point).
 TEST(PeakBaseline, ForcedBaselineGoesThroughTheSignal) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 4000;
-  run.offset = 10.0;
+  SyntheticRun run = RunOf(4000, 10.0);
   run.noise = 0.1;
   const SyntheticPeak first{100.0, 1000.0, 1.5}, second{106.0, 1000.0, 1.5};  // resolution 1.0
   IntegratorOptions options;
@@ -210,17 +193,11 @@ TEST(PeakBaseline, ValleyToValleyTakesTheBaselineToEachValley) {
 // Negative peaks allowed over a range: a dip there is a peak with a negative area and height; a
 // dip outside the range is none. Events that make no sense change nothing.
 TEST(PeakBaseline, NegativePeaksWhereAllowed) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 6000;
-  run.offset = 10.0;
+  SyntheticRun run = RunOf(6000, 10.0);
   run.noise = 0.1;
   const SyntheticPeak positive{100.0, 1000.0, 1.5}, inside{150.0, 300.0, 1.5}, outside{250.0, 300.0, 1.5};
   std::vector<double> y = RenderSignal(run, {positive});
-  for (std::size_t i = 0; i < y.size(); ++i) {
-    const double t = static_cast<double>(i) * run.interval;
-    y[i] -= PeakValue(inside, t) + PeakValue(outside, t);
-  }
+  AddPeaks(y, run, {inside, outside}, -1.0);
   IntegratorOptions options;
   options.events = {Event(IntegratorEvent::Kind::NegativePeaks, 120.0, 200.0)};
   const std::vector<IntegratedPeak> found = IntegratePeaks(y, run.interval, 0.0, options);

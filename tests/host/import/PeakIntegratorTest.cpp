@@ -33,11 +33,8 @@ class IsolatedPeak : public testing::TestWithParam<IsolatedCase> {};
 // sample, area within 0.5 %, height within 1 %, limits around the peak on the run's baseline.
 TEST_P(IsolatedPeak, IsFoundWithItsTimeAreaAndHeight) {
   const IsolatedCase& c = GetParam();
-  SyntheticRun run;
-  run.interval = kInterval;
+  SyntheticRun run = RunOf(6000, 25.0);
   run.delay = 30.0;
-  run.samples = 6000;
-  run.offset = 25.0;
   run.slope = c.slope;
   run.wave = c.wave;
   run.period = 400.0;
@@ -96,10 +93,7 @@ class FusedPair : public testing::TestWithParam<PairCase> {};
 TEST_P(FusedPair, IsSplitAtTheValley) {
   const PairCase& c = GetParam();
   constexpr double sigma = 1.5;
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 6000;
-  run.offset = 10.0;
+  SyntheticRun run = RunOf(6000, 10.0);
   run.noise = 0.1;
   const SyntheticPeak first{120.0, 1000.0, sigma, c.tailing * sigma};
   const SyntheticPeak second{120.0 + c.resolution * 4.0 * sigma, 1000.0 * c.ratio, sigma, c.tailing * sigma};
@@ -155,10 +149,7 @@ class TailRider : public testing::TestWithParam<RiderCase> {};
 // is skimmed the same way. Without the skim the drop gives the rider the tail under it.
 TEST_P(TailRider, IsSkimmedOffTheTail) {
   const RiderCase& c = GetParam();
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 6000;
-  run.offset = 10.0;
+  SyntheticRun run = RunOf(6000, 10.0);
   run.slope = 0.01;
   run.noise = 0.1;
   const SyntheticPeak parent{100.0, 10000.0, 1.5, c.tau};
@@ -208,10 +199,7 @@ INSTANTIATE_TEST_SUITE_P(Tails, TailRider,
 // A rider on a tail with the next peak rising before the rider is back down on the tail: the
 // exponential skim runs to the drop before that peak.
 TEST(PeakIntegrator, RiderBeforeTheNextPeakIsSkimmedToTheDrop) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 6000;
-  run.offset = 10.0;
+  SyntheticRun run = RunOf(6000, 10.0);
   run.noise = 0.1;
   const SyntheticPeak parent{100.0, 10000.0, 1.5, 6.0};
   const SyntheticPeak rider{120.0, PeakHeight(parent) / 20.0 * 1.5 * std::sqrt(2.0 * std::numbers::pi), 1.5};
@@ -234,10 +222,7 @@ TEST(PeakIntegrator, RiderBeforeTheNextPeakIsSkimmedToTheDrop) {
 // from it skims the rider off; a drop would give it the parent's whole flank. Mirrored, the same
 // on the front.
 TEST(PeakIntegrator, NarrowPeakHighOnAFlankIsSkimmedByATangent) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 6000;
-  run.offset = 10.0;
+  SyntheticRun run = RunOf(6000, 10.0);
   run.noise = 0.1;
   const SyntheticPeak parent{100.0, 10000.0, 3.0};
   const SyntheticPeak rider{102.0, PeakHeight(parent) / 6.0 * 0.5 * std::sqrt(2.0 * std::numbers::pi), 0.5};
@@ -270,9 +255,7 @@ TEST(PeakIntegrator, NarrowPeakHighOnAFlankIsSkimmedByATangent) {
 // Options: the limits drop peaks below them; a dropped peak fused to a neighbour gives its area
 // to that neighbour instead of losing it; an explicit width gives what the estimated one gives.
 TEST(PeakIntegrator, OptionsLimitAndMergeSmallPeaks) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 8000;
+  SyntheticRun run = RunOf(8000, 0.0);
   run.noise = 0.1;
   const SyntheticPeak big{100.0, 1000.0, 1.5}, small{200.0, 80.0, 1.5}, rider{100.0 + 7.5, 40.0, 1.5};
   const std::vector<double> y = RenderSignal(run, {big, small, rider});
@@ -316,10 +299,7 @@ TEST(PeakIntegrator, OptionsLimitAndMergeSmallPeaks) {
 // What noise, wander and broken samples must not turn into peaks, nor into NaN or infinity.
 TEST(PeakIntegrator, FindsNothingInNoiseOrBrokenInput) {
   constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 1000000;
-  run.offset = 100.0;
+  SyntheticRun run = RunOf(1000000, 100.0);
   run.slope = 0.002;
   run.wave = 30.0;
   run.period = 900.0;
@@ -355,10 +335,7 @@ TEST(PeakIntegrator, FindsNothingInNoiseOrBrokenInput) {
 // Non-finite samples are gaps: a peak they cut is not reported, the peaks around are intact;
 // integer counts (most differences exactly zero) do not fool the noise estimate.
 TEST(PeakIntegrator, GapsAndIntegerCounts) {
-  SyntheticRun run;
-  run.interval = kInterval;
-  run.samples = 12000;
-  run.offset = 40.0;
+  SyntheticRun run = RunOf(12000, 40.0);
   run.noise = 0.3;
   const std::vector<SyntheticPeak> peaks{{100.0, 800.0, 1.5}, {250.0, 800.0, 1.5}, {400.0, 800.0, 1.5, 1.0}};
   std::vector<double> y = RenderSignal(run, peaks);
