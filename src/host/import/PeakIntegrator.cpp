@@ -717,6 +717,7 @@ struct Peak {
   double x = 0.0, height = 0.0, area = 0.0;
   double width = 0.0;          // at half height, samples (within the limits)
   bool dropped = false;
+  std::size_t mergedInto = kNone;  // dropped: the neighbour that took its stretch and area
 
   bool Rider() const { return parent != kNone; }
   double BaseAt(double at) const { return skim.At(baseline, at); }
@@ -779,7 +780,7 @@ void Measure(std::span<const double> y, std::span<const double> s, Peak& p) {
   while (j < right && above(j + 1)) ++j;
   p.width = static_cast<double>(j - i + 1);
   const Apex apex = FitApex(y, s, p.apex, static_cast<std::size_t>(std::max(1.0, std::round(p.width / 6.0))));
-  p.x = apex.x;
+  p.x = std::clamp(apex.x, p.left, p.right);
   p.height = apex.value - p.BaseAt(apex.x);
 }
 
@@ -943,7 +944,7 @@ void SkimRiders(std::span<const double> s, std::vector<Peak>& peaks, const Setti
 
 // Drops the peaks below the limits. A rider gives its area back to its parent. A peak fused to
 // a neighbour gives its stretch and area to the neighbour across the shallower valley, as if its
-// drop line had never been there, and its riders with them.
+// drop line had never been there (its riders ride on that neighbour then: the same baseline).
 void Screen(std::span<const double> s, std::vector<Peak>& peaks, const Settings& cfg) {
   auto passes = [&](const Peak& p) {
     return p.height >= cfg.minHeight && p.area >= cfg.minArea && p.area > 0.0 && p.width <= cfg.maxWidth;
@@ -953,32 +954,46 @@ void Screen(std::span<const double> s, std::vector<Peak>& peaks, const Settings&
       peaks[p.parent].area += p.area;
       p.dropped = true;
     }
-  for (std::size_t k = 0; k < peaks.size(); ++k) {
-    Peak& p = peaks[k];
-    if (p.Rider() || p.dropped || passes(p)) continue;
-    // the nearest peaks fused to this one that are neither riders nor dropped
-    std::size_t before = k, after = k;
-    while (before > 0 && peaks[before - 1].fusedRight && (peaks[before - 1].Rider() || peaks[before - 1].dropped))
-      --before;
-    while (after + 1 < peaks.size() && peaks[after].fusedRight && peaks[after + 1].Rider()) ++after;
-    const bool hasLeft = before > 0 && peaks[before - 1].fusedRight;
-    const bool hasRight = after + 1 < peaks.size() && peaks[after].fusedRight;
-    std::size_t into = k;
-    if (hasLeft && (!hasRight || SmoothedAt(s, p.left) >= SmoothedAt(s, p.right))) {
-      into = before - 1;
-      peaks[into].right = p.right;
-      peaks[into].rightCode = p.rightCode;
-    } else if (hasRight) {
-      into = after + 1;
-      peaks[into].left = p.left;
-      peaks[into].leftCode = p.leftCode;
+  // until none is left below them: a neighbour may fall below them with a dropped peak's area
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+      Peak& p = peaks[k];
+      if (p.Rider() || p.dropped || passes(p)) continue;
+      again = true;
+      // the nearest peaks fused to this one that are neither riders nor dropped
+      std::size_t before = k, after = k;
+      while (before > 0 && peaks[before - 1].fusedRight && (peaks[before - 1].Rider() || peaks[before - 1].dropped))
+        --before;
+      while (after + 1 < peaks.size() && peaks[after].fusedRight && (peaks[after + 1].Rider() || peaks[after + 1].dropped))
+        ++after;
+      const bool hasLeft = before > 0 && peaks[before - 1].fusedRight;
+      const bool hasRight = after + 1 < peaks.size() && peaks[after].fusedRight;
+      std::size_t into = k;
+      if (hasLeft && (!hasRight || SmoothedAt(s, p.left) >= SmoothedAt(s, p.right))) {
+        into = before - 1;
+        peaks[into].right = p.right;
+        peaks[into].rightCode = p.rightCode;
+      } else if (hasRight) {
+        into = after + 1;
+        peaks[into].left = p.left;
+        peaks[into].leftCode = p.leftCode;
+      }
+      p.dropped = true;
+      if (into == k) continue;
+      peaks[into].area += p.area;
+      p.mergedInto = into;
     }
-    p.dropped = true;
-    if (into == k) continue;
-    peaks[into].area += p.area;
-    for (Peak& q : peaks)
-      if (q.parent == k) q.parent = into;
   }
+}
+
+// The peak that is reported for peak k and carries it: k itself, or the neighbour a dropped
+// peak merged into, and for a rider its parent's; kNone when that was dropped with no neighbour
+// (a rider whose parent is gone is not reported either).
+std::size_t Carrier(const std::vector<Peak>& peaks, std::size_t k) {
+  if (peaks[k].Rider()) k = peaks[k].parent;
+  while (peaks[k].dropped && peaks[k].mergedInto != Peak::kNone) k = peaks[k].mergedInto;
+  return peaks[k].dropped ? Peak::kNone : k;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1004,33 +1019,31 @@ struct Workspace {
   }
 };
 
-// Drops apex k: its two valleys become one, the lower.
-void RemoveApex(Extremes& e, std::span<const double> s, std::size_t k) {
-  const std::size_t keep = s[e.valleys[k]] <= s[e.valleys[k + 1]] ? e.valleys[k] : e.valleys[k + 1];
-  e.apexes.erase(e.apexes.begin() + static_cast<std::ptrdiff_t>(k));
-  e.valleys.erase(e.valleys.begin() + static_cast<std::ptrdiff_t>(k));
-  e.valleys[k] = keep;
-}
-
 // The apexes that make peaks: not humps far wider than a peak, not spikes that stand out of the
-// raw samples far more than out of the smoothed signal, not inside an inhibited range.
+// raw samples far more than out of the smoothed signal, not inside an inhibited range. The two
+// valleys around an apex left out become one, the lower.
 void KeepPeakApexes(Extremes& e, std::span<const double> y, std::span<const double> s, const Settings& cfg,
                     const SegmentEvents& events) {
-  std::size_t k = 0;
-  while (k < e.apexes.size()) {
-    const std::size_t apex = e.apexes[k];
-    const double width = HalfHeightWidth(s, e.valleys[k], apex, e.valleys[k + 1]);
-    const double valley = std::max(s[e.valleys[k]], s[e.valleys[k + 1]]);
+  if (e.apexes.empty()) return;
+  Extremes kept;
+  kept.valleys.push_back(e.valleys[0]);
+  for (std::size_t k = 0; k < e.apexes.size(); ++k) {
+    const std::size_t apex = e.apexes[k], left = kept.valleys.back(), right = e.valleys[k + 1];
+    const double width = HalfHeightWidth(s, left, apex, right);
+    const double valley = std::max(s[left], s[right]);
     const std::size_t from = apex > cfg.half ? apex - cfg.half : 0, to = std::min(y.size(), apex + cfg.half + 1);
     const double raw = *std::max_element(y.begin() + static_cast<std::ptrdiff_t>(from),
                                          y.begin() + static_cast<std::ptrdiff_t>(to));
     const bool hump = width > cfg.maxWidth;
     const bool spike = raw - valley > cfg.spikeRatio * (s[apex] - valley);
-    if (hump || spike || events.Inhibited(static_cast<double>(apex)))
-      RemoveApex(e, s, k);
-    else
-      ++k;
+    if (hump || spike || events.Inhibited(static_cast<double>(apex))) {
+      if (s[right] < s[left]) kept.valleys.back() = right;
+    } else {
+      kept.apexes.push_back(apex);
+      kept.valleys.push_back(right);
+    }
   }
+  e = std::move(kept);
 }
 
 // Where events stop the flanks between the apexes (or segment ends) a < b: at a forced baseline,
@@ -1203,8 +1216,10 @@ void IntegrateSegment(std::span<const double> y, std::size_t offset, double inte
 
   auto minutes = [&](double x) { return (delay + (static_cast<double>(offset) + x) * interval) / 60.0; };
   const double sign = negative ? -1.0 : 1.0;
-  for (const Peak& p : peaks) {
-    if (p.dropped || (negative && !events.Negative(p.x))) continue;
+  for (std::size_t k = 0; k < peaks.size(); ++k) {
+    const Peak& p = peaks[k];
+    const std::size_t carrier = Carrier(peaks, k);
+    if (p.dropped || carrier == Peak::kNone || (negative && !events.Negative(peaks[carrier].x))) continue;
     IntegratedPeak q;
     q.retentionTime = minutes(p.x);
     q.area = sign * p.area * interval;

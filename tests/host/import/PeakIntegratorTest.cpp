@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <limits>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -330,6 +331,85 @@ TEST(PeakIntegrator, FindsNothingInNoiseOrBrokenInput) {
   std::vector<double> huge = y;
   for (double& v : huge) v *= 1e306;
   EXPECT_TRUE(AllFinite(IntegratePeaks(huge, kInterval, 0.0, {})));
+}
+
+// Whatever the signal and the method: peaks in order of time, each apex within its limits and
+// outside every inhibited range, finite figures, a code of two ends (B or V) and at most a skim
+// mark, a positive area and height (both negative for a negative peak, where they are allowed),
+// and a rider within its parent's stretch.
+TEST(PeakIntegrator, InvariantsHoldOnRandomSignalsAndMethods) {
+  std::mt19937_64 random(20);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int round = 0; round < 100; ++round) {
+    SCOPED_TRACE(round);
+    SyntheticRun run = RunOf(2000 + static_cast<std::size_t>(unit(random) * 20000.0), 100.0 * unit(random));
+    run.noise = unit(random) < 0.2 ? 0.0 : unit(random) * 2.0;
+    run.slope = (unit(random) - 0.5) * 0.1;
+    run.wave = unit(random) * 20.0;
+    run.period = 100.0 + unit(random) * 900.0;
+    run.seed = static_cast<std::uint64_t>(round);
+    const double seconds = static_cast<double>(run.samples) * run.interval;
+    std::vector<SyntheticPeak> peaks, dips;
+    for (int k = static_cast<int>(unit(random) * 40.0); k > 0; --k)
+      peaks.push_back({unit(random) * seconds, std::pow(10.0, 1.0 + 3.0 * unit(random)), 0.3 + 4.0 * unit(random),
+                       unit(random) < 0.5 ? 0.0 : 6.0 * unit(random)});
+    for (int k = static_cast<int>(unit(random) * 4.0); k > 0; --k)
+      dips.push_back({unit(random) * seconds, 300.0 * unit(random), 0.5 + 2.0 * unit(random)});
+    std::vector<double> y = RenderSignal(run, peaks);
+    AddPeaks(y, run, dips, -1.0);
+    for (int k = static_cast<int>(unit(random) * 5.0); k > 0; --k) {  // spikes, steps and gaps
+      const auto at = static_cast<std::size_t>(unit(random) * static_cast<double>(y.size() - 1));
+      const double kind = unit(random);
+      if (kind < 0.4)
+        y[at] += 500.0 * (unit(random) - 0.3);
+      else if (kind < 0.7)
+        for (std::size_t i = at; i < y.size(); ++i) y[i] += 20.0;
+      else
+        y[at] = std::numeric_limits<double>::quiet_NaN();
+    }
+    IntegratorOptions options;
+    options.skimRatio = unit(random) < 0.2 ? 0.0 : 1.0 + 20.0 * unit(random);
+    options.minHeight = unit(random) < 0.7 ? 0.0 : 50.0 * unit(random);
+    const IntegratorEvent::Kind kinds[] = {IntegratorEvent::Kind::Inhibit, IntegratorEvent::Kind::ForceBaseline,
+                                           IntegratorEvent::Kind::ValleyToValley, IntegratorEvent::Kind::NegativePeaks};
+    for (int k = static_cast<int>(unit(random) * 6.0); k > 0; --k) {
+      const double from = unit(random) * seconds / 60.0;
+      options.events.push_back({kinds[static_cast<std::size_t>(unit(random) * 4.0) % 4], from,
+                                from + unit(random) * seconds / 300.0});
+    }
+    const std::vector<IntegratedPeak> found = IntegratePeaks(y, run.interval, run.delay, options);
+    EXPECT_TRUE(AllFinite(found));
+    for (std::size_t k = 0; k < found.size(); ++k) {
+      const IntegratedPeak& p = found[k];
+      SCOPED_TRACE(k);
+      if (k > 0) {
+        EXPECT_LE(found[k - 1].retentionTime, p.retentionTime);
+      }
+      EXPECT_LE(p.start, p.retentionTime + 1e-9);
+      EXPECT_GE(p.end, p.retentionTime - 1e-9);
+      for (const IntegratorEvent& e : options.events) {
+        const bool inside = p.retentionTime > e.from + Minutes(run.interval) && p.retentionTime < e.to - Minutes(run.interval);
+        EXPECT_FALSE(e.kind == IntegratorEvent::Kind::Inhibit && inside);
+      }
+      ASSERT_GE(p.baselineCode.size(), 2u);
+      ASSERT_LE(p.baselineCode.size(), 3u);
+      EXPECT_NE(std::string("BV").find(p.baselineCode[0]), std::string::npos) << p.baselineCode;
+      EXPECT_NE(std::string("BV").find(p.baselineCode[1]), std::string::npos) << p.baselineCode;
+      EXPECT_GT(p.area * p.height, 0.0) << p.baselineCode << " at " << p.retentionTime;  // a negative peak: both below the baseline
+      if (p.height < 0.0) {
+        EXPECT_TRUE(std::any_of(options.events.begin(), options.events.end(), [](const IntegratorEvent& e) {
+          return e.kind == IntegratorEvent::Kind::NegativePeaks;
+        }));
+      }
+      if (p.baselineCode.size() == 3) {
+        EXPECT_NE(std::string("TE").find(p.baselineCode[2]), std::string::npos) << p.baselineCode;
+        const bool inParent = std::any_of(found.begin(), found.end(), [&](const IntegratedPeak& q) {
+          return q.baselineCode.size() == 2 && q.start <= p.start && q.end >= p.end;
+        });
+        EXPECT_TRUE(inParent) << "rider at " << p.retentionTime;
+      }
+    }
+  }
 }
 
 // Non-finite samples are gaps: a peak they cut is not reported, the peaks around are intact;
