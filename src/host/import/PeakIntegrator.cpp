@@ -1067,65 +1067,71 @@ Stops StopsBetween(std::size_t a, std::size_t b, const SegmentEvents& events) {
   return stops;
 }
 
-// Steps 5 and 6: the limits of each apex, the candidate baseline points, the points kept, and
-// each peak's limits, codes and straight baseline.
-std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, const Slopes& d, const Extremes& e,
-                          const Settings& cfg, const SegmentEvents& events) {
-  const std::size_t count = e.apexes.size(), n = s.size();
-  std::vector<Peak> peaks(count);
-  if (count == 0) return peaks;
-  std::vector<Stops> stops(count + 1);
-  for (std::size_t k = 0; k <= count; ++k)
-    stops[k] = StopsBetween(k > 0 ? e.apexes[k - 1] : 0, k < count ? e.apexes[k] : n - 1, events);
-  std::vector<std::size_t> starts(count), ends(count);
+// Where each peak's flanks end (step 5): starts[k] and ends[k] for apex k.
+struct Feet {
+  std::vector<std::size_t> starts, ends;
+};
+
+Feet FindFeet(const Slopes& d, const Extremes& e, const std::vector<Stops>& stops, const Settings& cfg) {
+  const std::size_t count = e.apexes.size(), n = d.smoothed.size();
+  Feet raw{std::vector<std::size_t>(count), std::vector<std::size_t>(count)};
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t apex = e.apexes[k];
-    starts[k] = FlankEnd(d, apex, std::max(e.valleys[k], stops[k].fromRight), cfg);
-    ends[k] = FlankEnd(d, apex, std::min(e.valleys[k + 1], stops[k + 1].fromLeft), cfg);
+    raw.starts[k] = FlankEnd(d, apex, std::max(e.valleys[k], stops[k].fromRight), cfg);
+    raw.ends[k] = FlankEnd(d, apex, std::min(e.valleys[k + 1], stops[k + 1].fromLeft), cfg);
   }
   // a flank that ran into a dip, looking as far as the neighbour's foot or an event's stop
-  std::vector<std::size_t> outStarts(count), outEnds(count);
+  Feet feet = raw;
   for (std::size_t k = 0; k < count; ++k) {
     const std::size_t apex = e.apexes[k];
-    outStarts[k] = OutOfDip(d, apex, starts[k], ends[k], std::max(k > 0 ? ends[k - 1] : 0, stops[k].fromRight), cfg);
-    outEnds[k] = OutOfDip(d, apex, ends[k], starts[k], std::min(k + 1 < count ? starts[k + 1] : n - 1, stops[k + 1].fromLeft),
-                          cfg);
+    const std::size_t before = std::max(k > 0 ? raw.ends[k - 1] : 0, stops[k].fromRight);
+    const std::size_t after = std::min(k + 1 < count ? raw.starts[k + 1] : n - 1, stops[k + 1].fromLeft);
+    feet.starts[k] = OutOfDip(d, apex, raw.starts[k], raw.ends[k], before, cfg);
+    feet.ends[k] = OutOfDip(d, apex, raw.ends[k], raw.starts[k], after, cfg);
   }
-  starts = std::move(outStarts);
-  ends = std::move(outEnds);
-  const std::size_t levelReach = std::max<std::size_t>(2, 2 * cfg.half + 1);
+  return feet;
+}
 
-  // the candidate baseline points, boundary by boundary
+// The candidate points of the run's baseline (step 6), boundary by boundary: the first foot and
+// the last, and between two apexes the valley where their flanks meet, or the two feet of a
+// level stretch, or an event's edges with the feet before them. A level stretch long enough to
+// be baseline whatever its level, the points in a valley-to-valley range and events' points are
+// pinned. Levels: the smoothed signal where it is level, the raw samples' local fit elsewhere
+// (the smoothing would fill in a valley or bend a flank).
+std::vector<BasePoint> CandidatePoints(std::span<const double> y, std::span<const double> s, const Extremes& e,
+                                       const Feet& feet, const std::vector<Stops>& stops, const Settings& cfg,
+                                       const SegmentEvents& events, std::vector<Boundary>& boundaries) {
+  const std::size_t count = e.apexes.size(), n = s.size();
+  const std::size_t reach = std::max<std::size_t>(2, 2 * cfg.half + 1);
   std::vector<BasePoint> points;
-  std::vector<Boundary> boundaries(count + 1);
   auto add = [&](double x, BasePoint::Kind kind, bool pinned) {
+    const bool level = kind == BasePoint::Kind::Level;
+    const double tolerance = (level ? kLevelOnBaselineSigmas : kValleyOnBaselineSigmas) * cfg.signalNoise;
     if (!points.empty() && x <= points.back().x) {  // one place, one point: the stronger
-      points.back().pinned = points.back().pinned || pinned;
-      if (kind != BasePoint::Kind::Level) {
-        points.back().kind = kind;
-        points.back().level = LevelAt(y, points.back().x, levelReach);
-        points.back().tolerance = std::min(points.back().tolerance, kValleyOnBaselineSigmas * cfg.signalNoise);
+      BasePoint& last = points.back();
+      last.pinned = last.pinned || pinned;
+      if (!level) {
+        last.kind = kind;
+        last.level = LevelAt(y, last.x, reach);
+        last.tolerance = std::min(last.tolerance, tolerance);
       }
       return;
     }
-    const double sigmas = kind == BasePoint::Kind::Valley ? kValleyOnBaselineSigmas : kLevelOnBaselineSigmas;
-    // where the signal is level the smoothed signal is its steadiest measure; in a valley or on a
-    // flank the smoothing would fill in or bend the curve
-    const double level = kind == BasePoint::Kind::Level ? SmoothedAt(s, x) : LevelAt(y, x, levelReach);
-    points.push_back({x, level, kind, pinned, sigmas * cfg.signalNoise, false});
+    points.push_back({x, level ? SmoothedAt(s, x) : LevelAt(y, x, reach), kind, pinned, tolerance, false});
   };
   const double longStretch = kWidestPeakFactor * cfg.width;
+  boundaries.assign(count + 1, Boundary{});
   for (std::size_t k = 0; k <= count; ++k) {
     Boundary& b = boundaries[k];
     b.first = points.size();
     if (k == 0) {  // where the first flank ends, or an event stopped it
-      const bool stopped = stops[0].any && starts[0] == stops[0].fromRight;
-      add(static_cast<double>(starts[0]), stopped ? BasePoint::Kind::Forced : BasePoint::Kind::Level, true);
+      const bool stopped = stops[0].any && feet.starts[0] == stops[0].fromRight;
+      add(static_cast<double>(feet.starts[0]), stopped ? BasePoint::Kind::Forced : BasePoint::Kind::Level, true);
     } else if (k == count) {
-      const bool stopped = stops[count].any && ends[count - 1] == stops[count].fromLeft;
-      add(static_cast<double>(ends[count - 1]), stopped ? BasePoint::Kind::Forced : BasePoint::Kind::Level, true);
+      const bool stopped = stops[count].any && feet.ends[count - 1] == stops[count].fromLeft;
+      add(static_cast<double>(feet.ends[count - 1]), stopped ? BasePoint::Kind::Forced : BasePoint::Kind::Level, true);
     } else {
-      const std::size_t end = ends[k - 1], start = starts[k], v = e.valleys[k];
+      const std::size_t end = feet.ends[k - 1], start = feet.starts[k], v = e.valleys[k];
       b.drop = static_cast<double>(v);
       if (v > 0 && v + 1 < n) b.drop += VertexOffset(s[v - 1], s[v], s[v + 1]);
       b.drop = std::clamp(b.drop, static_cast<double>(end), static_cast<double>(start));
@@ -1149,9 +1155,16 @@ std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, 
     }
     b.last = points.size();
   }
-  KeepBaselinePoints(points);
+  return points;
+}
 
-  // limits and codes from the points kept at each boundary; a boundary without one is a drop
+// The peaks between the points kept on the baseline (step 6): each peak's limits and codes come
+// from the points kept at the boundaries on either side (a boundary without one is a drop at its
+// valley, under one line with the neighbour), its straight baseline from the kept points around.
+std::vector<Peak> PeaksOnTheBaseline(const Extremes& e, const std::vector<BasePoint>& points,
+                                     const std::vector<Boundary>& boundaries) {
+  const std::size_t count = e.apexes.size();
+  std::vector<Peak> peaks(count);
   auto code = [](const BasePoint& p) { return p.kind == BasePoint::Kind::Valley ? 'V' : 'B'; };
   for (std::size_t k = 0; k < count; ++k) {
     Peak& p = peaks[k];
@@ -1162,23 +1175,12 @@ std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, 
       if (points[i].kept) lastKept = i;
     for (std::size_t i = after.last; i-- > after.first;)
       if (points[i].kept) firstKept = i;
-    if (lastKept < before.last) {
-      p.left = points[lastKept].x;
-      p.leftCode = code(points[lastKept]);
-    } else {
-      p.left = before.drop;
-      p.leftCode = 'V';
-    }
-    if (firstKept < after.last) {
-      p.right = points[firstKept].x;
-      p.rightCode = code(points[firstKept]);
-    } else {
-      p.right = after.drop;
-      p.rightCode = 'V';
-      p.fusedRight = true;
-    }
+    p.left = lastKept < before.last ? points[lastKept].x : before.drop;
+    p.leftCode = lastKept < before.last ? code(points[lastKept]) : 'V';
+    p.right = firstKept < after.last ? points[firstKept].x : after.drop;
+    p.rightCode = firstKept < after.last ? code(points[firstKept]) : 'V';
+    p.fusedRight = firstKept == after.last;
   }
-  // each peak's baseline: the line between the kept points around it
   std::vector<std::size_t> kept;
   for (std::size_t i = 0; i < points.size(); ++i)
     if (points[i].kept) kept.push_back(i);
@@ -1189,6 +1191,22 @@ std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, 
     p.baseline = Line{a.x, a.level, b.x, b.level};
   }
   return peaks;
+}
+
+// Steps 5 and 6: the peaks' feet, the candidate baseline points, those on the baseline, and the
+// peaks between them with their limits, codes and straight baselines.
+std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, const Slopes& d, const Extremes& e,
+                          const Settings& cfg, const SegmentEvents& events) {
+  const std::size_t count = e.apexes.size(), n = s.size();
+  if (count == 0) return {};
+  std::vector<Stops> stops(count + 1);
+  for (std::size_t k = 0; k <= count; ++k)
+    stops[k] = StopsBetween(k > 0 ? e.apexes[k - 1] : 0, k < count ? e.apexes[k] : n - 1, events);
+  const Feet feet = FindFeet(d, e, stops, cfg);
+  std::vector<Boundary> boundaries;
+  std::vector<BasePoint> points = CandidatePoints(y, s, e, feet, stops, cfg, events, boundaries);
+  KeepBaselinePoints(points);
+  return PeaksOnTheBaseline(e, points, boundaries);
 }
 
 // The peaks of one segment (of `y`, or of its negation for negative peaks), in order of
