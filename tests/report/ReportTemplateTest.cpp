@@ -13,6 +13,7 @@
 #include "ReportSample.h"
 #include "XmlTree.h"
 #include "calc/ComplianceSummary.h"
+#include "calc/Conclusion.h"
 #include "components/RegulatoryData.h"
 #include "platform/Format.h"
 #include "platform/Paths.h"
@@ -316,6 +317,60 @@ TEST_F(ReportTemplateTest, TheConclusionInWordsOfBothLanguages) {
             (std::vector<std::string>{
                 "Repeatability not assessed: one chromatogram was run, and at least two parallel ones are needed.",
                 U8(platform::Format(u"%.2f", english.results.m_totals.known.mass)) + " % of the sample's mass is identified."}));
+}
+
+// A limit set chosen but no verdict: the protocol says why, the summary's own reason first.
+TEST_F(ReportTemplateTest, TheConclusionSaysWhyNoVerdictIsGiven) {
+  ReportState state(sample->db, {1, 2});
+  ReportOptions options;
+  options.m_f_chromatograms = 0;
+  options.m_f_conclusion = 0;  // the conclusion under test is added below
+  Conclusion base;
+  base.analysisCount = 2;
+  base.repeatable = true;
+  base.identifiedMass = 71.2;
+  base.limitsChosen = true;
+  base.limitTitle = "K5";
+  struct Case {
+    const char* what;
+    std::u16string reason;
+    std::vector<Regulated> notComputed;
+    bool withheld;
+    std::string ru, en;
+  };
+  // The document names a quantity in the tables in use (Russian here); the template only words around it.
+  const std::string oxygen = U8(res::LoadString(res::IDS_REGULATED_FIRST + static_cast<int>(Regulated::kOxygen)));
+  const std::vector<Case> cases = {
+      {"the summary's reason", u"идентифицировано менее 80 % массы пробы.", {Regulated::kBenzene}, true,
+       "Заключение о соответствии нормам «K5» не дается: идентифицировано менее 80 % массы пробы.",
+       "No verdict on compliance with the limits “K5”: идентифицировано менее 80 % массы пробы."},
+      {"figures that cannot be computed", u"", {Regulated::kOxygen}, false,
+       "Заключение о соответствии нормам «K5» не дается: не могут быть рассчитаны " + oxygen + ".",
+       "No verdict on compliance with the limits “K5”: these cannot be calculated: " + oxygen + "."},
+      {"verdicts withheld without a reason", u"", {}, true,
+       "Заключение о соответствии нормам «K5» не дается: показатели рассчитаны без оценки соответствия.",
+       "No verdict on compliance with the limits “K5”: the quantities are calculated without a verdict."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Conclusion conclusion = base;
+    conclusion.noVerdictReason = c.reason;
+    conclusion.notComputed = c.notComputed;
+    conclusion.verdictsWithheld = c.withheld;
+    for (const char* name : {"Template_zelvat.xsl", "Template_zelvat_en.xsl"}) {
+      const bool english = std::string(name).find("_en") != std::string::npos;
+      CXMLWrapper xml;
+      xml.Init();
+      BuildReportDocument(xml, state.Sources(), options, LocalMoment(2024, 3, 5, 14, 7, 9));
+      AddConclusion(xml, conclusion);
+      std::string html, failure;
+      ASSERT_TRUE(TransformToHtml(ProductTemplate(name), xml, html, failure)) << failure;
+      const std::vector<std::string> items = Page(html).Texts("//ol[@class='conclusion']/li");
+      ASSERT_EQ(items.size(), 3u);
+      EXPECT_EQ(items[1], english ? "71.20 % of the sample's mass is identified." : "Идентифицировано 71.20 % массы пробы.");
+      EXPECT_EQ(items[2], english ? c.en : c.ru);
+    }
+  }
 }
 
 // The head of every printed page names the sample and the date in a CSS string, whatever the
