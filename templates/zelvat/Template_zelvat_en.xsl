@@ -118,7 +118,9 @@
           .signature td { border: none; padding: 3mm 0 0 0; vertical-align: bottom; }
           .signature .line { border-bottom: 0.25mm solid #111; height: 7mm; }
           .signature .caption { font-size: 8pt; color: #444; text-align: center; padding-top: 0.5mm; }
-          footer { margin-top: 6mm; font-size: 8pt; color: #555; border-top: 0.25mm solid #bbb; padding-top: 1.5mm; }
+          /* The closing line stays with the signature rather than alone on a page of its own. */
+          footer { margin-top: 6mm; font-size: 8pt; color: #555; border-top: 0.25mm solid #bbb; padding-top: 1.5mm;
+                   break-before: avoid; page-break-before: avoid; }
           @media print {
             html { background: none; }
             body { width: auto; min-height: 0; margin: 0; padding: 0; box-shadow: none; }
