@@ -7,8 +7,6 @@
 #include <libxml/xmlmemory.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
 #include "platform/FileError.h"
@@ -23,13 +21,6 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     failure = e.what();
     return false;
   }
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 std::string FileUri(const std::filesystem::path& path) {
