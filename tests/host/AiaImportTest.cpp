@@ -2,7 +2,10 @@
 // (database rows and chromatogram file), or nothing at all.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <limits>
@@ -19,6 +22,7 @@
 #include "data/Handle.h"
 #include "host/import/AiaImporter.h"
 #include "host/writer/HostDatabaseWriter.h"
+#include "platform/File.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -322,9 +326,22 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
   cases.push_back({"the peak table refused by the database",
                    [&] { Sql("CREATE TRIGGER refuse BEFORE INSERT ON peak BEGIN SELECT RAISE(ABORT, 'no more peaks'); END"); },
                    [&] { Sql("DROP TRIGGER refuse"); }, Settings(), "no more peaks", "no more peaks"});
-  cases.push_back({"the chromatogram cannot be written",
-                   [&] { fs::create_directories(folder / "good-2.stg.part"); },
-                   [&] { fs::remove(folder / "good-2.stg.part"); }, Settings(), "good-2.stg.part", "good-2.stg.part"});
+  // The file, or its folder's new entry, does not reach the disk: no row may name it.
+  platform::SyncCall system = nullptr;
+  cases.push_back({"the chromatogram cannot be flushed",
+                   [&] { system = platform::ReplaceSyncCall([](int) { return errno = EIO, -1; }); },
+                   [&] { platform::ReplaceSyncCall(system); }, Settings(), "good-2.stg: Input/output error",
+                   "good-2.stg: Input/output error"});
+  cases.push_back({"the chromatogram's folder cannot be flushed",
+                   [&] {
+                     system = platform::ReplaceSyncCall([](int fd) {
+                       struct stat st {};
+                       if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return ::fsync(fd);
+                       return errno = EIO, -1;
+                     });
+                   },
+                   [&] { platform::ReplaceSyncCall(system); }, Settings(), "good-2.stg: Input/output error",
+                   "good-2.stg: Input/output error"});
   cases.push_back({"locked database",
                    [&] {
                      sqlite3_open(Settings().database.c_str(), &locker);

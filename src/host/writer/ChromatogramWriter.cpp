@@ -1,8 +1,5 @@
 #include "host/writer/ChromatogramWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -12,7 +9,7 @@
 #include <numbers>
 #include <system_error>
 
-#include "platform/FileError.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -245,32 +242,7 @@ void ChromatogramWriter::Write(const std::filesystem::path& file, const Chromato
 }
 
 void ChromatogramWriter::Write(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::path temporary = file;
-  temporary += ".part";
-  {
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw platform::FileError::FromErrno(temporary);
-    int error = 0;
-    while (!bytes.empty() && error == 0) {
-      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-      if (written > 0)
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-      else if (written == 0 || errno != EINTR)
-        error = written == 0 ? EIO : errno;
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      throw platform::FileError::FromErrno(temporary, error);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    throw platform::FileError(file, ec.message());
-  }
+  platform::ReplaceFile(file, bytes, platform::ReplaceTarget::kExistingOrNew);
 }
 
 std::vector<std::uint32_t> ChromatogramWriter::GaussianSignal(const std::vector<HostPeak>& peaks,
