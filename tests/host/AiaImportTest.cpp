@@ -381,7 +381,8 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
 
 TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
   AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
-  Sql("CREATE TRIGGER refuse BEFORE INSERT ON assay WHEN NEW.sample = 'refused'"
+  // The analysis row goes in and its peak rows are refused: the row must go back with them.
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON peak WHEN (SELECT sample FROM assay WHERE id = NEW.assayid) = 'refused'"
       " BEGIN SELECT RAISE(ABORT, 'refused by the laboratory'); END");
   AiaTestFile refused = Typical();
   refused.Without("sample_name").Attribute("sample_name", "refused");
@@ -395,7 +396,7 @@ TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
   ASSERT_EQ(outcomes.size(), 3u);
   EXPECT_EQ(outcomes[0].assayId, 2);
   EXPECT_EQ(outcomes[1].reason.find("refused by the laboratory") != std::string::npos, true) << outcomes[1].reason;
-  EXPECT_EQ(outcomes[2].assayId, 3);
+  EXPECT_EQ(outcomes[2].assayId, 3);  // the refused file's analysis row went back, its id is free
   std::set<std::string> names;
   for (const auto& [path, bytes] : Contents(dir / "lab" / "chromatograms")) names.insert(fs::path(path).filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"first.stg", "a.stg", "b.stg"}));
@@ -444,7 +445,8 @@ TEST_F(AiaImportTest, ABatchTakenBackByAnErrorLeavesEveryRowWithItsFile) {
 // argument order; a stop leaves exactly the files before it; a failed commit leaves nothing.
 TEST_F(AiaImportTest, ABatchLongerThanTheReadAheadKeepsArgumentOrder) {
   AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
-  Sql("CREATE TRIGGER refuse BEFORE INSERT ON assay WHEN NEW.sample = 'refused'"
+  // The analysis row goes in and its peak rows are refused: the row must go back with them.
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON peak WHEN (SELECT sample FROM assay WHERE id = NEW.assayid) = 'refused'"
       " BEGIN SELECT RAISE(ABORT, 'refused by the laboratory'); END");
   const fs::path notAia = dir / "in" / "notes.cdf";
   testfiles::WriteFile(notAia, "netcdf notes {}\n");
