@@ -40,8 +40,12 @@ std::string Integer(Int v) {
 
 // The XML section's text, laid out as the host's files always were: a declaration, one space
 // of indent per level, an element without children closed as `<name ... />`, attribute values
-// in double quotes with &, <, " and control characters escaped (the last as &#NN;). A name or
-// value ends at its first NUL, as a C string would.
+// in double quotes with &, <, " escaped. Tab, line feed and carriage return are written as
+// &#09;, &#10; and &#13;, so that they stay what they are. No other control character may stand
+// in XML 1.0, not even as a reference (older files hold them as &#NN;, which our reader still
+// takes): each is written as its visible picture, U+2401 to U+241F, which every XML reader takes
+// and which says where the file had one. A name or value ends at its first NUL, as a C string
+// would.
 class XmlText {
  public:
   XmlText() { m_text = "<?xml version=\"1.0\"?>\n"; }
@@ -102,8 +106,10 @@ class XmlText {
         m_text += "&lt;";
       else if (c == '"')
         m_text += "&quot;";
-      else
+      else if (c == '\t' || c == '\n' || c == '\r')
         m_text += {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      else  // U+2400 + c in UTF-8
+        m_text += {'\xE2', '\x90', static_cast<char>(0x80 + c)};
     }
     m_text.append(value, from);
   }
