@@ -2,12 +2,14 @@
 // (database rows and chromatogram file), or nothing at all.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 #include <limits>
 #include <set>
 #include <thread>
@@ -174,6 +176,59 @@ TEST_F(AiaImportTest, SampleCalibrationAndFallbacks) {
   ASSERT_EQ(list.size(), 2u);
   EXPECT_EQ(list[0].sample, u"2417/3");
   EXPECT_EQ(list[1].sample, u"ночной прогон");
+}
+
+// An injection stamp no analysis can have is noted in both languages and the file's own date
+// stands for it; a stamp of the import's own day is taken as it is.
+TEST_F(AiaImportTest, ImplausibleInjectionDatesAreNotedAndTheFilesDateTaken) {
+  constexpr std::int64_t kFileDate = 1741590000;
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char today[32];
+  std::strftime(today, sizeof today, "%Y%m%d%H%M%S+0000", &utc);
+  const struct {
+    const char* stamp;
+    const char* english;  // nullptr: taken as it is
+    const char* russian;
+  } cases[] = {
+      {"19000101120000+0000", "\"19000101120000+0000\" is before 1970", "\"19000101120000+0000\" раньше 1970 года"},
+      {"39910101120000+0300", "\"39910101120000+0300\" is later than the day of the import",
+       "\"39910101120000+0300\" позже дня импорта"},
+      {"2025-03-10 10:00", "\"2025-03-10 10:00\" is not YYYYMMDDhhmmss±hhmm", "\"2025-03-10 10:00\" не в виде"},
+      {today, nullptr, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    AiaTestFile f = Typical();
+    f.Without("injection_date_time_stamp").Attribute("injection_date_time_stamp", c.stamp);
+    const fs::path file = Aia("stamp" + std::to_string(++n) + ".cdf", f);
+    const struct timespec times[2] = {{kFileDate, 0}, {kFileDate, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const ImportOutcome outcome = AiaImporter(Settings()).Import(file);
+    ASSERT_TRUE(outcome.Imported()) << outcome.reason;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Settings().database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT date FROM assay WHERE id = ?", -1, &q, nullptr);
+    sqlite3_bind_int64(q, 1, outcome.assayId);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    const std::int64_t date = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    if (!c.english) {
+      EXPECT_TRUE(outcome.notes.empty());
+      EXPECT_EQ(date, static_cast<std::int64_t>(now));
+      continue;
+    }
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    EXPECT_NE(outcome.notes[0].find(c.english), std::string::npos) << outcome.notes[0];
+    EXPECT_NE(outcome.notesRussian[0].find(c.russian), std::string::npos) << outcome.notesRussian[0];
+    EXPECT_NE(outcome.notes[0].find("the file's date is taken"), std::string::npos);
+    EXPECT_NE(outcome.notesRussian[0].find("взята дата файла"), std::string::npos);
+    EXPECT_EQ(date, kFileDate);
+  }
 }
 
 TEST_F(AiaImportTest, SignalOnlyFileIsIntegratedAndIntegrateReplacesTheTable) {

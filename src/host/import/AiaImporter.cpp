@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <regex>
 #include <thread>
@@ -331,6 +332,41 @@ std::int64_t ModificationTime(const std::filesystem::path& file) {
   return ::stat(file.c_str(), &status) == 0 ? static_cast<std::int64_t>(status.st_mtime) : 0;
 }
 
+// The first moment of the day after the import's own (local time): an injection from then on
+// cannot have happened yet.
+std::int64_t StartOfTomorrow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  day.tm_mday += 1;
+  day.tm_hour = day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&day));
+}
+
+// Why the file's own date stands for the injection time: the stamp is missing, malformed, or
+// a date no analysis can have (before 1970, or after the day of the import).
+void NoteFileDate(ImportOutcome& outcome, const std::u16string& stamp, bool future) {
+  const std::string quoted = "\"" + platform::ToUtf8(stamp) + "\"";
+  int year = 0;
+  const bool early = stamp.size() >= 4 && std::all_of(stamp.begin(), stamp.begin() + 4, [&](char16_t c) {
+                       if (c < u'0' || c > u'9') return false;
+                       year = year * 10 + (c - u'0');
+                       return true;
+                     }) && year < 1970;
+  if (stamp.empty())
+    outcome.Note("no injection time stamp: the file's date is taken", "нет времени ввода пробы: взята дата файла");
+  else if (future)
+    outcome.Note("injection time stamp " + quoted + " is later than the day of the import: the file's date is taken",
+                 "время ввода пробы " + quoted + " позже дня импорта: взята дата файла");
+  else if (early)
+    outcome.Note("injection time stamp " + quoted + " is before 1970: the file's date is taken",
+                 "время ввода пробы " + quoted + " раньше 1970 года: взята дата файла");
+  else
+    outcome.Note("injection time stamp " + quoted + " is not YYYYMMDDhhmmss±hhmm: the file's date is taken",
+                 "время ввода пробы " + quoted + " не в виде ГГГГММДДччммсс±ччмм: взята дата файла");
+}
+
 void Refuse(ImportOutcome& outcome, const AiaError& why) {
   outcome.assayId = 0;
   outcome.reason = why.what();
@@ -398,7 +434,8 @@ PreparedImport AiaImporter::Prepare(const std::filesystem::path& file, ImportScr
 
     HostAnalysis& analysis = prepared.analysis;
     analysis.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdU16String();
-    analysis.date = aia.injectionTime ? *aia.injectionTime : ModificationTime(file);
+    const bool future = aia.injectionTime && *aia.injectionTime >= StartOfTomorrow();
+    analysis.date = aia.injectionTime && !future ? *aia.injectionTime : ModificationTime(file);
     analysis.sample = !m_settings.sample.empty()       ? m_settings.sample
                       : !aia.sampleName.empty()        ? aia.sampleName
                       : !aia.sampleId.empty()          ? aia.sampleId
@@ -412,13 +449,7 @@ PreparedImport AiaImporter::Prepare(const std::filesystem::path& file, ImportScr
     analysis.sourceChecksum = checksum;
     analysis.sourceFile = platform::FromUtf8(std::filesystem::absolute(file).lexically_normal().string());
     outcome.peaks = analysis.peaks.size();
-    if (!aia.injectionTime)
-      outcome.Note(aia.injectionStamp.empty() ? "no injection time stamp: the file's date is taken"
-                                              : "injection time stamp \"" + platform::ToUtf8(aia.injectionStamp) +
-                                                    "\" is not YYYYMMDDhhmmss±hhmm: the file's date is taken",
-                   aia.injectionStamp.empty() ? "нет времени ввода пробы: взята дата файла"
-                                              : "время ввода пробы \"" + platform::ToUtf8(aia.injectionStamp) +
-                                                    "\" не в виде ГГГГММДДччммсс±ччмм: взята дата файла");
+    if (!aia.injectionTime || future) NoteFileDate(outcome, aia.injectionStamp, future);
     // The file's passport carries the analysis's GUID, which is settled here already.
     ChromatogramContent content = ContentOf(aia, analysis, file, outcome.integrated, std::move(scratch.samples));
     content.passport.assayid = analysis.uuid;
