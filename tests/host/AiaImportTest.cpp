@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -23,6 +24,7 @@
 #include "data/SignalScale.h"
 #include "data/Handle.h"
 #include "host/import/AiaImporter.h"
+#include "host/import/ImportJournal.h"
 #include "host/writer/HostDatabaseWriter.h"
 #include "platform/File.h"
 #include "platform/Text.h"
@@ -360,6 +362,13 @@ TEST_F(AiaImportTest, SignalStepsRoundHalvesAwayFromZero) {
   }
 }
 
+// The temporary file a chromatogram is written to before it takes its name.
+bool IsChromatogramBeingWritten(int fd) {
+  char name[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+  return n > 0 && std::string_view(name, static_cast<std::size_t>(n)).find(".stg.") != std::string_view::npos;
+}
+
 TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
   fs::path good = Aia("good.cdf", Typical());
   ASSERT_TRUE(AiaImporter(Settings()).Import(good).Imported());
@@ -383,16 +392,23 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
                    [&] { Sql("DROP TRIGGER refuse"); }, Settings(), "no more peaks", "no more peaks"});
   // The file, or its folder's new entry, does not reach the disk: no row may name it.
   platform::SyncCall system = nullptr;
+  static bool written = false;  // the chromatogram's bytes were flushed, its name comes next
   cases.push_back({"the chromatogram cannot be flushed",
-                   [&] { system = platform::ReplaceSyncCall([](int) { return errno = EIO, -1; }); },
+                   [&] {
+                     system = platform::ReplaceSyncCall([](int fd) {
+                       return IsChromatogramBeingWritten(fd) ? (errno = EIO, -1) : ::fsync(fd);
+                     });
+                   },
                    [&] { platform::ReplaceSyncCall(system); }, Settings(), "good-2.stg: Input/output error",
                    "good-2.stg: Input/output error"});
   cases.push_back({"the chromatogram's folder cannot be flushed",
                    [&] {
+                     written = false;
                      system = platform::ReplaceSyncCall([](int fd) {
                        struct stat st {};
-                       if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return ::fsync(fd);
-                       return errno = EIO, -1;
+                       if (written && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return errno = EIO, -1;
+                       written = written || IsChromatogramBeingWritten(fd);
+                       return ::fsync(fd);
                      });
                    },
                    [&] { platform::ReplaceSyncCall(system); }, Settings(), "good-2.stg: Input/output error",
@@ -432,6 +448,52 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
     EXPECT_EQ(outcome.reasonRussian.find('\n'), std::string::npos);
     EXPECT_EQ(after, before);
   }
+}
+
+// A run killed part-way leaves files no committed row names: the next import removes those of
+// that run (empty, written, or cut short in the writing) and nothing else, and its own file
+// takes the name as if the run had never been.
+TEST_F(AiaImportTest, FilesOfAnInterruptedRunAreRemovedByTheNextImport) {
+  ASSERT_TRUE(AiaImporter(Settings()).Import(Aia("good.cdf", Typical())).Imported());
+  const fs::path folder = dir / "lab" / "chromatograms";
+  const fs::path committed = folder / "good.stg";
+  const std::string committedBytes = testfiles::ReadFile(committed);
+  testfiles::WriteFile(folder / "notes.stg", "not made by an import");
+  testfiles::WriteFile(folder / "other.stg", "another import's file");
+
+  // The run: it listed what it made and was killed (no destructor ran).
+  const pid_t run = ::fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    ImportJournal journal(folder, Settings().database);
+    journal.Add(committed);  // its row committed
+    journal.Add(folder / "a.stg");  // reserved only
+    testfiles::WriteFile(folder / "a.stg", "");
+    journal.Add(folder / "b.stg");  // written, its row not committed
+    testfiles::WriteFile(folder / "b.stg", committedBytes);
+    testfiles::WriteFile(folder / ".b.stg.X1y2Z3", "cut short");
+    journal.Add(folder / "other.stg");  // taken by another import first
+    journal.Drop(folder / "other.stg");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  // A run still going keeps its files.
+  ImportJournal going(folder, Settings().database);
+  going.Add(folder / "c.stg");
+  testfiles::WriteFile(folder / "c.stg", "");
+
+  const ImportOutcome next = AiaImporter(Settings()).Import(Aia("a.cdf", Typical()));
+  ASSERT_TRUE(next.Imported()) << next.reason;
+  EXPECT_EQ(next.chromatogram.filename(), "a.stg");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (auto it = names.begin(); it != names.end();) it = it->rfind(".import-run-", 0) == 0 ? names.erase(it) : std::next(it);
+  EXPECT_EQ(names, (std::set<std::string>{"good.stg", "a.stg", "notes.stg", "other.stg", "c.stg"}));
+  EXPECT_EQ(testfiles::ReadFile(committed), committedBytes);
+  EXPECT_EQ(testfiles::ReadFile(folder / "other.stg"), "another import's file");
 }
 
 TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {

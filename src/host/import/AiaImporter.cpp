@@ -20,10 +20,13 @@
 
 #include "host/import/AiaError.h"
 #include "host/import/AiaFile.h"
+#include "host/import/ImportJournal.h"
 #include "host/import/ImportPipeline.h"
 #include "host/writer/ChromatogramContent.h"
 #include "host/writer/ChromatogramWriter.h"
 #include "host/writer/HostDatabaseWriter.h"
+#include "platform/File.h"
+#include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
 
@@ -54,21 +57,31 @@ AiaError DatabaseFailure(const std::filesystem::path& database, const std::strin
 }
 
 // A chromatogram file name of our own in `folder`, made from `stem`: created empty, so that
-// no other import takes it; removed again unless kept.
+// no other import takes it, and listed in the run's journal before; removed again unless kept.
 class ReservedFile {
  public:
-  ReservedFile(const std::filesystem::path& folder, const std::string& stem) {
+  ReservedFile(const std::filesystem::path& folder, const std::string& stem, ImportJournal& journal) {
+    auto unwritable = [&](int code) {
+      return SystemFailure(code, "cannot write in the chromatogram folder " + Utf8(folder),
+                           "в папку хроматограмм " + Utf8(folder) + " нельзя записать");
+    };
     for (int n = 1; n < 100000; ++n) {
       std::filesystem::path candidate = folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".stg");
-      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd >= 0) {
-        ::close(fd);
-        m_path = candidate;
-        return;
+      struct stat taken {};
+      if (::lstat(candidate.c_str(), &taken) == 0) continue;
+      try {
+        journal.Add(candidate);
+        platform::OpenFile made(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (made.IsOpen()) {
+          m_path = candidate;
+          return;
+        }
+        const int error = errno;
+        journal.Drop(candidate);  // another import took it meanwhile, or none can be made
+        if (error != EEXIST) throw unwritable(error);
+      } catch (const platform::FileError& e) {
+        throw unwritable(e.Code() != 0 ? e.Code() : EIO);
       }
-      if (errno != EEXIST)
-        throw SystemFailure(errno, "cannot write in the chromatogram folder " + Utf8(folder),
-                            "в папку хроматограмм " + Utf8(folder) + " нельзя записать");
     }
     throw AiaError("no free file name for " + stem + " in " + Utf8(folder),
                    "в папке " + Utf8(folder) + " нет свободного имени для " + stem);
@@ -415,6 +428,8 @@ HostDatabaseWriter& AiaImporter::Database() {
     try {
       auto database = std::make_unique<HostDatabaseWriter>(m_settings.database);
       database->CheckSchema();
+      ImportJournal::Recover(m_folder, m_settings.database,
+                             [&](const std::filesystem::path& file) { return database->NamesFile(file); });
       m_database = std::move(database);
     } catch (const std::exception& e) {
       throw DatabaseFailure(m_settings.database, e.what());
@@ -476,7 +491,8 @@ ImportOutcome AiaImporter::Store(PreparedImport prepared) {
     if (ec)
       throw SystemFailure(ec.value(), "cannot create the chromatogram folder " + Utf8(m_folder),
                           "папка хроматограмм " + Utf8(m_folder) + " не создаётся");
-    ReservedFile target(m_folder, file.stem().string().empty() ? "aia" : file.stem().string());
+    if (!m_journal) m_journal = std::make_unique<ImportJournal>(m_folder, m_settings.database);
+    ReservedFile target(m_folder, file.stem().string().empty() ? "aia" : file.stem().string(), *m_journal);
     analysis.file = target.Path();
     std::vector<std::int64_t> earlier;
     try {
@@ -509,7 +525,9 @@ ImportOutcome AiaImporter::Store(PreparedImport prepared) {
 
 ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
   ImportScratch scratch;
-  return Store(Prepare(file, scratch));
+  ImportOutcome outcome = Store(Prepare(file, scratch));
+  m_journal.reset();  // its file is committed or gone
+  return outcome;
 }
 
 std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesystem::path>& files,
@@ -552,18 +570,17 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
       }
     }
   }
-  if (!batch) return outcomes;
-  std::string failure;
-  try {
-    m_database->Execute("COMMIT");
-    return outcomes;
-  } catch (const std::exception& e) {
-    failure = e.what();
+  if (batch) {
+    try {
+      m_database->Execute("COMMIT");
+    } catch (const std::exception& e) {
+      try {
+        m_database->Execute("ROLLBACK");
+      } catch (const std::exception&) {
+      }
+      Unstore(outcomes, outcomes.size(), DatabaseFailure(m_settings.database, e.what()));
+    }
   }
-  try {
-    m_database->Execute("ROLLBACK");
-  } catch (const std::exception&) {
-  }
-  Unstore(outcomes, outcomes.size(), DatabaseFailure(m_settings.database, failure));
+  m_journal.reset();  // every file it made is committed or gone
   return outcomes;
 }

@@ -12,6 +12,7 @@
 #include "host/import/PreparedImport.h"
 
 class HostDatabaseWriter;
+class ImportJournal;
 
 class AiaImporter {
  public:
@@ -45,4 +46,5 @@ class AiaImporter {
   ImportSettings m_settings;
   std::filesystem::path m_folder;
   std::unique_ptr<HostDatabaseWriter> m_database;
+  std::unique_ptr<ImportJournal> m_journal;  // the chromatogram files an Import or ImportAll made
 };

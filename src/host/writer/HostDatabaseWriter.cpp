@@ -257,6 +257,17 @@ void HostDatabaseWriter::CheckSchema() {
   }
 }
 
+bool HostDatabaseWriter::NamesFile(const std::filesystem::path& file) {
+  sqlite3* db = m_db.get();
+  sqlite3_stmt* q = nullptr;
+  Check(db, sqlite3_prepare_v2(db, "SELECT EXISTS(SELECT 1 FROM assay WHERE filename = ?)", -1, &q, nullptr),
+        "select assay");
+  std::unique_ptr<sqlite3_stmt, Finalize> statement(q);
+  BindText(q, 1, platform::FromUtf8(file.string()), false);
+  Check(db, sqlite3_step(q), "select assay");
+  return sqlite3_column_int(q, 0) != 0;
+}
+
 std::vector<std::int64_t> HostDatabaseWriter::ImportedFrom(const std::string& checksum) {
   sqlite3* db = m_db.get();
   std::vector<std::int64_t> ids;
