@@ -57,13 +57,26 @@ std::size_t ReadUpTo(int fd, char* into, std::size_t size, const std::filesystem
   return filled;
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  const OpenFile file = OpenForReading(path);
-  struct stat st {};
-  if (::fstat(file.Get(), &st) != 0) throw FileError::FromErrno(path);
+namespace {
+
+// A pipe would wait for a writer, and a device like /dev/zero never ends.
+void CheckRegular(const std::filesystem::path& path, const struct stat& st) {
   if (S_ISDIR(st.st_mode)) throw FileError::FromErrno(path, EISDIR);
+  if (!S_ISREG(st.st_mode)) throw FileError(path, "not a regular file");
+}
+
+}  // namespace
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+  // Looked at before it is opened, and once more after, in case it was replaced meanwhile.
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) throw FileError::FromErrno(path);
+  CheckRegular(path, st);
+  const OpenFile file = OpenForReading(path);
+  if (::fstat(file.Get(), &st) != 0) throw FileError::FromErrno(path);
+  CheckRegular(path, st);
   // Sized once from the file; a file that grows meanwhile is still read to its end.
-  std::string bytes(S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
+  std::string bytes(st.st_size > 0 ? static_cast<std::size_t>(st.st_size) : 0, '\0');
   bytes.resize(ReadUpTo(file.Get(), bytes.data(), bytes.size(), path));
   char more[65536];
   while (const std::size_t got = ReadUpTo(file.Get(), more, sizeof more, path)) bytes.append(more, got);

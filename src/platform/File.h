@@ -38,7 +38,9 @@ OpenFile OpenForReading(const std::filesystem::path& path);
 // naming `path` when a read fails.
 std::size_t ReadUpTo(int fd, char* into, std::size_t size, const std::filesystem::path& path);
 
-// The whole file as bytes, read to its end even when it grows meanwhile. Throws FileError.
+// The whole file as bytes, read to its end even when it grows meanwhile. Only a regular file
+// is read, and that is known before it is opened: a pipe or a device given as a file is
+// refused ("not a regular file"), never waited on or read without end. Throws FileError.
 std::string ReadWholeFile(const std::filesystem::path& path);
 
 // False with errno set when a write fails (a full disk, a file size limit).

@@ -496,6 +496,24 @@ TEST_F(AiaImportTest, FilesOfAnInterruptedRunAreRemovedByTheNextImport) {
   EXPECT_EQ(testfiles::ReadFile(folder / "other.stg"), "another import's file");
 }
 
+// A pipe would hold the database's write lock waiting for a writer that never comes, and
+// /dev/zero would be read until memory runs out: neither is opened, and the batch goes on.
+TEST_F(AiaImportTest, InputsThatAreNoRegularFilesAreRefusedBeforeTheyAreOpened) {
+  const fs::path pipe = dir / "in" / "pipe.cdf";
+  fs::create_directories(pipe.parent_path());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<ImportOutcome> outcomes =
+      AiaImporter(Settings()).ImportAll({pipe, "/dev/zero", Aia("good.cdf", Typical())});
+  ASSERT_EQ(outcomes.size(), 3u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(outcomes[i].file.string());
+    EXPECT_FALSE(outcomes[i].Imported());
+    EXPECT_EQ(outcomes[i].reason, "not a regular file");
+    EXPECT_EQ(outcomes[i].reasonRussian, "это не обычный файл");
+  }
+  EXPECT_TRUE(outcomes[2].Imported()) << outcomes[2].reason;
+}
+
 TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
   AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
   // The analysis row goes in and its peak rows are refused: the row must go back with them.

@@ -412,6 +412,7 @@ std::string AiaFile::ReadBytes(const std::filesystem::path& file) {
     return platform::ReadWholeFile(file);
   } catch (const platform::FileError& e) {
     if (e.Code() == EISDIR) throw AiaError("a folder, not a file", "это папка, а не файл");
+    if (e.Code() == 0) throw AiaError("not a regular file", "это не обычный файл");
     throw SystemFailure(e.Code() != 0 ? e.Code() : EIO);
   }
 }

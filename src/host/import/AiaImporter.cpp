@@ -534,12 +534,7 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
                                                   const std::function<bool(std::size_t)>& next) {
   std::vector<ImportOutcome> outcomes;
   bool batch = false;
-  try {
-    Database().Execute("BEGIN IMMEDIATE");
-    batch = true;
-  } catch (const std::exception&) {
-    // Each file then meets the database's trouble on its own and says so.
-  }
+  bool begun = false;
   {
     // Workers read, check, integrate and encode the files ahead; this thread alone names,
     // writes and records them, in argument order.
@@ -556,6 +551,16 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
       } catch (const std::exception& e) {  // a worker ran out of memory: this file and the rest say so
         prepared.outcome.file = files[i];
         Refuse(prepared.outcome, AiaError(e.what(), e.what()));
+      }
+      // The write lock is taken once the first file has been read, never while one is.
+      if (!begun) {
+        begun = true;
+        try {
+          Database().Execute("BEGIN IMMEDIATE");
+          batch = true;
+        } catch (const std::exception&) {
+          // Each file then meets the database's trouble on its own and says so.
+        }
       }
       outcomes.push_back(Store(std::move(prepared)));
       if (batch && sqlite3_get_autocommit(m_database->get())) {
