@@ -1,7 +1,7 @@
 #include "report/ReportFiles.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <libxml/uri.h>
 #include <libxml/xmlmemory.h>
@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/ReplaceFile.h"
@@ -38,9 +39,7 @@ std::filesystem::path TemporaryFolder() {
 
 std::optional<std::filesystem::path> TemporaryReportPath() {
   std::string placeholder = (TemporaryFolder() / "brsXXXXXX").string();
-  int fd = ::mkostemp(placeholder.data(), O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  ::close(fd);
+  if (!platform::OpenFile(::mkostemp(placeholder.data(), O_CLOEXEC)).IsOpen()) return std::nullopt;
   return std::filesystem::path(placeholder + ".html");
 }
 
