@@ -523,6 +523,20 @@ ImportOutcome AiaImporter::Store(PreparedImport prepared) {
   return outcome;
 }
 
+std::vector<std::filesystem::path> AiaImporter::RecoverInterrupted(const ImportSettings& settings) {
+  const AiaImporter importer(settings);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(settings.database, ec) || !std::filesystem::is_directory(importer.m_folder, ec))
+    return {};
+  try {
+    HostDatabaseWriter database(settings.database);
+    return ImportJournal::Recover(importer.m_folder, settings.database,
+                                  [&](const std::filesystem::path& file) { return database.NamesFile(file); });
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
   ImportScratch scratch;
   ImportOutcome outcome = Store(Prepare(file, scratch));
