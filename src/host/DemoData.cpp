@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "host/writer/HostDatabaseWriter.h"
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Numbers.h"
 #include "platform/Text.h"
@@ -278,5 +279,7 @@ std::filesystem::path WriteDemoData(const std::filesystem::path& baseFile, const
     std::filesystem::remove(building, ec);
     throw platform::FileError(database, ec.message());
   }
+  // SQLite flushed the database at its commit; its new name reaches the disk with the folder.
+  platform::SyncFolderOf(database);
   return database;
 }
