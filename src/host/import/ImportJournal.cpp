@@ -85,11 +85,13 @@ void ImportJournal::Add(const std::filesystem::path& file) {
       ::unlink(made.c_str());
       throw;
     }
+    // The list's name on the disk before any file it lists; each record after reaches the disk
+    // with the list's own flush.
+    platform::SyncFolderOf(path);
     m_file = std::move(list);
     m_path = path;
   }
   Append(m_file, m_path, "+" + file.string());
-  platform::SyncFolderOf(m_path);
 }
 
 void ImportJournal::Drop(const std::filesystem::path& file) {
