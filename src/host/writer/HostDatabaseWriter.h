@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,14 @@
 
 class HostDatabaseWriter {
  public:
-  // Opens the database at `file`, creating it and its schema when missing; an existing
-  // database is left as it stands. A database another program is writing is waited for up to
-  // two seconds at every statement. Throws std::runtime_error with SQLite's message.
-  explicit HostDatabaseWriter(const std::filesystem::path& file);
+  enum class Open {
+    CreateWhenMissing,  // a new database gets the host's schema
+    Existing,           // a missing database is an error, never made empty
+  };
+  // Opens the database at `file`; an existing database is left as it stands (UpgradeSchema
+  // brings one of an older host up to date). A database another program is writing is waited
+  // for up to two seconds at every statement. Throws std::runtime_error with SQLite's message.
+  explicit HostDatabaseWriter(const std::filesystem::path& file, Open mode = Open::CreateWhenMissing);
   HostDatabaseWriter(const HostDatabaseWriter&) = delete;
   HostDatabaseWriter& operator=(const HostDatabaseWriter&) = delete;
   ~HostDatabaseWriter();
@@ -37,6 +42,41 @@ class HostDatabaseWriter {
   // Throws std::runtime_error naming what is missing when the database lacks a table or
   // column of the host's schema.
   void CheckSchema();
+  // CheckSchema, then what this host keeps beyond the schema of older ones is added in place
+  // (the peak rows' baseline columns; rows written before have none). Writes nothing when the
+  // database has it all. Every other call that writes peak rows needs it done.
+  void UpgradeSchema();
+
+  // The chromatogram file an analysis names (empty when none); nullopt when there is no such
+  // analysis or it is marked deleted.
+  std::optional<std::u16string> FileOf(std::int64_t assayId);
+
+  // A peak row as it stands, with its row id.
+  struct StoredPeak {
+    std::int64_t id = 0;
+    HostPeak peak;
+  };
+  // The analysis's peak rows, by channel and time.
+  std::vector<StoredPeak> PeaksOf(std::int64_t assayId);
+  // The analysis's peak rows replaced by `peaks`, and the integration method that found them
+  // recorded (`method`: its JSON text), in one transaction. The chromatogram file stays as
+  // it is. Throws std::runtime_error when there is no such analysis.
+  void ReplacePeaks(std::int64_t assayId, const std::vector<HostPeak>& peaks, const std::u16string& methodName,
+                    const std::string& method);
+  // Gives one peak row of the analysis a name (empty: none), in one transaction; its name
+  // identifier goes, since it stood for the name before. False when the row is not there.
+  bool NamePeak(std::int64_t assayId, std::int64_t peakId, const std::u16string& name);
+
+  // An analysis removed from the database: its chromatogram file, and whether another
+  // analysis still names that file.
+  struct Removed {
+    std::u16string file;  // empty when the row named none
+    bool fileShared = false;
+  };
+  // Removes the analysis's rows (peaks, import source, integration, the analysis itself) in
+  // one transaction; the chromatogram file is the caller's to remove once this has returned.
+  // nullopt when there is no such analysis.
+  std::optional<Removed> RemoveAnalysis(std::int64_t assayId);
   // The analyses imported from a file with this checksum, oldest first.
   std::vector<std::int64_t> ImportedFrom(const std::string& checksum);
 
@@ -48,6 +88,9 @@ class HostDatabaseWriter {
  private:
   class WrittenFiles;
   std::int64_t Insert(const HostAnalysis& analysis, const std::string_view* fileBytes, WrittenFiles& written);
+  void InsertPeaks(std::int64_t assayId, const std::vector<HostPeak>& peaks);
+  void RecordIntegration(std::int64_t assayId, const std::u16string& name, const std::string& method);
+  bool HasTable(const char* table);
 
   struct Close {
     void operator()(sqlite3* db) const { sqlite3_close(db); }
