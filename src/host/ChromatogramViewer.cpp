@@ -312,10 +312,11 @@ bool ChromatogramViewer::NamePeak(int index, const QString& name) {
   try {
     HostDatabaseWriter database(m_database.toStdString(), HostDatabaseWriter::Open::Existing);
     database.UpgradeSchema();
-    if (!database.NamePeak(m_assayId, peak.row, name.toStdU16String()))
-      failure = HostText("пика больше нет в базе данных: анализ интегрирован заново. Таблица пиков обновлена.",
-                         "the peak is no longer in the database: the analysis was integrated again. The peak table is "
-                         "read again.");
+    if (!database.NamePeak(m_assayId, peak.row, peak.time, name.toStdU16String()))
+      failure = HostText("этого пика больше нет в базе данных (анализ интегрирован заново?). Таблица пиков прочитана "
+                         "заново.",
+                         "the peak is no longer in the database (was the analysis integrated again?). The peak table "
+                         "is read again.");
   } catch (const std::exception& e) {
     const AiaError why = DatabaseFailure(m_database.toStdString(), e.what());
     failure = HostText(why.Russian().c_str(), why.what());

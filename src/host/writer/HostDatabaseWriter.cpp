@@ -408,16 +408,17 @@ void HostDatabaseWriter::ReplacePeaks(std::int64_t assayId, const std::vector<Ho
   transaction.Commit();
 }
 
-bool HostDatabaseWriter::NamePeak(std::int64_t assayId, std::int64_t peakId, const std::u16string& name) {
+bool HostDatabaseWriter::NamePeak(std::int64_t assayId, std::int64_t peakId, double time, const std::u16string& name) {
   sqlite3* db = m_db.get();
   Transaction transaction(db);
   sqlite3_stmt* q = nullptr;
-  Check(db, sqlite3_prepare_v2(db, "UPDATE peak SET name = ?, nameid = NULL WHERE id = ? AND assayid = ?", -1, &q, nullptr),
+  Check(db, sqlite3_prepare_v2(db, "UPDATE peak SET name = ?, nameid = NULL WHERE id = ? AND assayid = ? AND time = ?", -1, &q, nullptr),
         "name peak");
   std::unique_ptr<sqlite3_stmt, Finalize> update(q);
   BindText(q, 1, name, true);
   sqlite3_bind_int64(q, 2, peakId);
   sqlite3_bind_int64(q, 3, assayId);
+  sqlite3_bind_double(q, 4, time);
   Check(db, sqlite3_step(q), "name peak");
   const bool named = sqlite3_changes(db) == 1;
   transaction.Commit();

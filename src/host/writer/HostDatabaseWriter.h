@@ -64,8 +64,9 @@ class HostDatabaseWriter {
   void ReplacePeaks(std::int64_t assayId, const std::vector<HostPeak>& peaks, const std::u16string& methodName,
                     const std::string& method);
   // Gives one peak row of the analysis a name (empty: none), in one transaction; its name
-  // identifier goes, since it stood for the name before. False when the row is not there.
-  bool NamePeak(std::int64_t assayId, std::int64_t peakId, const std::u16string& name);
+  // identifier goes, since it stood for the name before. The row must still have its apex at
+  // `time` (a re-integration gives row ids anew): false when it is not there so.
+  bool NamePeak(std::int64_t assayId, std::int64_t peakId, double time, const std::u16string& name);
 
   // An analysis removed from the database: its chromatogram file, and whether another
   // analysis still names that file.
