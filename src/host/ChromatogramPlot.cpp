@@ -181,24 +181,20 @@ void ChromatogramPlot::paintEvent(QPaintEvent*) {
     PaintStrip(painter, m_strips[i], PlotArea(static_cast<int>(i)), i + 1 == m_strips.size());
 }
 
-void ChromatogramPlot::PaintStrip(QPainter& painter, const Strip& strip, const QRect& area, bool lastStrip) {
+bool ChromatogramPlot::VisibleSamples(const Strip& strip, std::size_t& first, std::size_t& last) const {
   const auto& samples = strip.channel.samples;
-  const QFontMetrics metrics = painter.fontMetrics();
+  if (samples.empty()) return false;
   const double perMinute = strip.rateHz * 60.0;
+  double a = std::floor((m_from - strip.start) * perMinute);
+  double b = std::ceil((m_to - strip.start) * perMinute);
+  double n = static_cast<double>(samples.size());
+  if (b < 0.0 || a > n - 1) return false;
+  first = static_cast<std::size_t>(std::max(a, 0.0));
+  last = static_cast<std::size_t>(std::min(b, n - 1));
+  return first <= last;
+}
 
-  // Samples within the shown time range.
-  std::size_t first = 0, last = 0;
-  bool visible = false;
-  if (!samples.empty()) {
-    double a = std::floor((m_from - strip.start) * perMinute);
-    double b = std::ceil((m_to - strip.start) * perMinute);
-    double n = static_cast<double>(samples.size());
-    if (b >= 0.0 && a <= n - 1) {
-      first = static_cast<std::size_t>(std::max(a, 0.0));
-      last = static_cast<std::size_t>(std::min(b, n - 1));
-      visible = first <= last;
-    }
-  }
+ChromatogramPlot::ValueAxis ChromatogramPlot::AxisOf(const Strip& strip, const QRect& area) const {
   ValueAxis axis;
   axis.bottom = area.bottom();
   bool ranged = false;
@@ -208,7 +204,9 @@ void ChromatogramPlot::PaintStrip(QPainter& painter, const Strip& strip, const Q
     axis.high = ranged ? std::max(axis.high, value) : value;
     ranged = true;
   };
-  if (visible) {
+  std::size_t first = 0, last = 0;
+  if (VisibleSamples(strip, first, last)) {
+    const auto& samples = strip.channel.samples;
     auto [mn, mx] = std::minmax_element(samples.begin() + static_cast<std::ptrdiff_t>(first),
                                         samples.begin() + static_cast<std::ptrdiff_t>(last) + 1);
     widen(m_scale.Value(*mn));
@@ -223,6 +221,23 @@ void ChromatogramPlot::PaintStrip(QPainter& painter, const Strip& strip, const Q
   if (!(axis.high > axis.low)) axis.high = axis.low + (axis.low != 0.0 ? std::abs(axis.low) * 0.01 : 1.0);
   axis.dataHeight = (area.height() - 6) * kDataShare;
   axis.top = axis.low + (axis.high - axis.low) * (area.height() - 6) / axis.dataHeight;
+  return axis;
+}
+
+std::pair<double, double> ChromatogramPlot::ValueRange(int stripIndex) const {
+  if (stripIndex < 0 || stripIndex >= static_cast<int>(m_strips.size())) return {0.0, 0.0};
+  const ValueAxis axis = AxisOf(m_strips[static_cast<std::size_t>(stripIndex)], PlotArea(stripIndex));
+  return {axis.low, axis.high};
+}
+
+void ChromatogramPlot::PaintStrip(QPainter& painter, const Strip& strip, const QRect& area, bool lastStrip) {
+  const auto& samples = strip.channel.samples;
+  const QFontMetrics metrics = painter.fontMetrics();
+  const double perMinute = strip.rateHz * 60.0;
+
+  std::size_t first = 0, last = 0;
+  const bool visible = VisibleSamples(strip, first, last);
+  const ValueAxis axis = AxisOf(strip, area);
 
   // Grid and axes.
   painter.setPen(Qt::NoPen);

@@ -6,6 +6,7 @@
 // zooms the time axis around the pointer, dragging moves it, a double click shows the whole
 // run again.
 #include <QWidget>
+#include <utility>
 #include <vector>
 
 #include "data/Channel.h"
@@ -36,6 +37,8 @@ class ChromatogramPlot : public QWidget {
   double RunEnd() const { return m_runEnd; }
   // The value axis' title: "Сигнал, <unit>", or "Сигнал" when the file names no unit.
   QString ValueAxisTitle() const;
+  // The lowest and highest value a strip shows over the time range, in the signal's units.
+  std::pair<double, double> ValueRange(int stripIndex) const;
 
   // Minutes of a channel's sample i (block value 1: start in minutes; value 2: samples per
   // second, as the host writes them).
@@ -70,6 +73,8 @@ class ChromatogramPlot : public QWidget {
     int bottom = 0;
     double Y(double value) const { return bottom - 3 - (value - low) / (high - low) * dataHeight; }
   };
+  bool VisibleSamples(const Strip& strip, std::size_t& first, std::size_t& last) const;
+  ValueAxis AxisOf(const Strip& strip, const QRect& area) const;
   void PaintStrip(QPainter& painter, const Strip& strip, const QRect& area, bool lastStrip);
   void PaintPeaks(QPainter& painter, const Strip& strip, const ValueAxis& axis);
   void PaintNames(QPainter& painter, const Strip& strip, const QRect& area, const ValueAxis& axis);

@@ -159,7 +159,7 @@ ChromatogramViewer::ChromatogramViewer(const QString& file, QWidget* parent, con
   splitter->addWidget(tabs);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
-  splitter->setSizes({590, 400});
+  splitter->setSizes({560, 430});
   layout->addWidget(splitter, 1);
 
   m_filePeaks = FilePeaks(chromatogram);
@@ -182,12 +182,12 @@ void ChromatogramViewer::ReloadPeaks() {
   m_plot->SetPeaks(m_assayId != 0 ? std::move(table.peaks) : m_filePeaks);
   QString source;
   if (!table.error.isEmpty())
-    source = HostText("<span style='color:#a40000'>%1</span>", "<span style='color:#a40000'>%1</span>").arg(table.error.toHtmlEscaped());
+    source = QStringLiteral("<span style='color:#a40000'>%1</span>").arg(table.error.toHtmlEscaped());
   else if (m_assayId == 0)
     source = HostText("Пики: таблица файла", "Peaks: the file's table");
   else if (m_integrated)
     source = m_method.isEmpty() ? HostText("Анализ № %1, пики интегратора", "Analysis %1, the integrator's peaks").arg(m_assayId)
-                                : HostText("Анализ № %1, метод интегрирования «%2»", "Analysis %1, integration method “%2”")
+                                : HostText("Анализ № %1, метод «%2»", "Analysis %1, method “%2”")
                                       .arg(m_assayId)
                                       .arg(m_method.toHtmlEscaped());
   else
@@ -246,43 +246,47 @@ QWidget* ChromatogramViewer::MakePeakPage() {
 }
 
 void ChromatogramViewer::FillPeakTable() {
+  enum Column { kTime, kName, kCode, kArea, kHeight, kShare, kChannel };
   const std::vector<ChromatogramPeak>& peaks = m_plot->Peaks();
   const QSignalBlocker quiet(m_peakTable);
   m_peakTable->clearContents();
   m_peakTable->setRowCount(static_cast<int>(peaks.size()));
-  m_peakTable->setHorizontalHeaderLabels({HostText("Кан.", "Ch."), HostText("Время, мин", "Time, min"),
-                                          HostText("Компонент", "Component"), HostText("Площадь", "Area"),
+  m_peakTable->setHorizontalHeaderLabels({HostText("Время, мин", "Time, min"), HostText("Компонент", "Component"),
+                                          HostText("Код", "Code"), HostText("Площадь", "Area"),
                                           HostText("Высота", "Height"),
                                           m_assayId != 0 ? HostText("Доля, %", "Share, %") : HostText("Конц., %", "Conc., %"),
-                                          HostText("Код", "Code")});
-  m_peakTable->horizontalHeaderItem(5)->setToolTip(m_assayId != 0 ? HostText("Доля площади пика в площади канала, %",
-                                                                             "The peak's share of its channel's area, %")
-                                                                   : QString());
-  m_peakTable->horizontalHeaderItem(6)->setToolTip(
+                                          HostText("Канал", "Channel")});
+  m_peakTable->horizontalHeaderItem(kShare)->setToolTip(m_assayId != 0 ? HostText("Доля площади пика в площади канала, %",
+                                                                                  "The peak's share of its channel's area, %")
+                                                                        : QString());
+  m_peakTable->horizontalHeaderItem(kCode)->setToolTip(
       HostText("Как проведена базовая линия: B — на базовой линии, V — перпендикуляр во впадине; T, E — срез "
                "касательной или экспонентой",
                "How the baseline was drawn: B on the baseline, V a drop at a valley; T, E a tangent or exponential skim"));
+  bool oneChannel = true;
+  for (const ChromatogramPeak& peak : peaks) oneChannel = oneChannel && peak.channel == peaks.front().channel;
   for (int row = 0; row < static_cast<int>(peaks.size()); ++row) {
     const ChromatogramPeak& peak = peaks[static_cast<std::size_t>(row)];
-    auto cell = [&](int column, const QString& text, bool number) {
+    auto cell = [&](int column, const QString& text, Qt::Alignment alignment) {
       auto* item = new QTableWidgetItem(text);
-      if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      item->setTextAlignment(alignment | Qt::AlignVCenter);
       m_peakTable->setItem(row, column, item);
       return item;
     };
-    cell(0, QString::number(peak.channel), true);
-    cell(1, std::isfinite(peak.time) ? QString::number(peak.time, 'f', 3) : QStringLiteral("—"), true);
-    QTableWidgetItem* name = cell(2, peak.name.isEmpty() ? HostText("(без названия)", "(unnamed)") : peak.name, false);
+    cell(kTime, std::isfinite(peak.time) ? QString::number(peak.time, 'f', 3) : QStringLiteral("—"), Qt::AlignRight);
+    QTableWidgetItem* name = cell(kName, peak.name.isEmpty() ? HostText("(без названия)", "(unnamed)") : peak.name, Qt::AlignLeft);
+    name->setToolTip(name->text());
     if (peak.name.isEmpty()) name->setForeground(QColor(120, 120, 120));
-    cell(3, Number(peak.area), true);
-    cell(4, Number(peak.height), true);
-    cell(5, std::isfinite(peak.share) ? Number(peak.share, 4) : QString(), true);
-    QTableWidgetItem* code = cell(6, peak.code, false);
-    code->setTextAlignment(Qt::AlignCenter);
-    code->setToolTip(CodeMeaning(peak));
+    cell(kCode, peak.code, Qt::AlignHCenter)->setToolTip(CodeMeaning(peak));
+    cell(kArea, Number(peak.area), Qt::AlignRight);
+    cell(kHeight, Number(peak.height), Qt::AlignRight);
+    cell(kShare, std::isfinite(peak.share) ? Number(peak.share, 4) : QString(), Qt::AlignRight);
+    cell(kChannel, QString::number(peak.channel), Qt::AlignRight);
   }
+  // A file of one channel needs no channel column.
+  m_peakTable->setColumnHidden(kChannel, oneChannel);
   m_peakTable->resizeColumnsToContents();
-  m_peakTable->setColumnWidth(2, std::min(m_peakTable->columnWidth(2), m_peakTable->fontMetrics().averageCharWidth() * 22));
+  m_peakTable->setColumnWidth(kName, std::min(m_peakTable->columnWidth(kName), m_peakTable->fontMetrics().averageCharWidth() * 20));
 }
 
 void ChromatogramViewer::SelectPeak(int index) {

@@ -44,8 +44,8 @@ QString IntegrationMethodChoice::MethodFolder(const QString& database) {
 QString IntegrationMethodChoice::SummaryOf(const IntegrationMethod& method) {
   const IntegratorOptions& o = method.options;
   QStringList parameters;
-  parameters << (o.minHeight > 0.0 ? HostText("мин. высота %1", "min. height %1").arg(Figure(o.minHeight))
-                                   : HostText("мин. высота по шуму", "min. height from the noise"));
+  parameters << (o.minHeight > 0.0 ? HostText("Мин. высота %1", "Min. height %1").arg(Figure(o.minHeight))
+                                   : HostText("Мин. высота по шуму", "Min. height from the noise"));
   parameters << (o.minArea > 0.0 ? HostText("мин. площадь %1", "min. area %1").arg(Figure(o.minArea))
                                  : HostText("без предела площади", "no area limit"));
   parameters << (o.peakWidth > 0.0 ? HostText("ширина пика %1 с", "peak width %1 s").arg(Figure(o.peakWidth))

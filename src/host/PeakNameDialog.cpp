@@ -75,9 +75,11 @@ PeakNameDialog::PeakNameDialog(const ChromatogramPeak& peak, const std::filesyst
     m_components->setItem(row, 3, new QTableWidgetItem(Q(c.group)));
     m_components->item(row, 1)->setToolTip(Q(c.extraName));
   }
-  m_components->resizeColumnsToContents();
-  m_components->setColumnWidth(1, std::min(m_components->columnWidth(1), 220));
-  m_components->horizontalHeader()->setStretchLastSection(true);
+  // The additional name takes what the others leave: no sideways scrolling.
+  QHeaderView* header = m_components->horizontalHeader();
+  for (int column : {0, 2, 3}) header->setSectionResizeMode(column, QHeaderView::ResizeToContents);
+  header->setSectionResizeMode(1, QHeaderView::Stretch);
+  m_components->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 
   // A marker is named as the base's n-paraffin of its carbon number, which the module reads
   // as a marker.
