@@ -212,6 +212,26 @@ TEST_F(PeakView, ANameGivenByHandIsWrittenAtOnceAndTheModuleReadsIt) {
   EXPECT_NEAR(viewer->Plot()->Peaks()[0].time, 2.80, 1e-9);  // the times read again
 }
 
+TEST_F(PeakView, AnOlderDatabaseShowsItsPeaksWithoutCodesAndIsUpgradedWhenANameIsWritten) {
+  HostDatabaseWriter(database).Execute(
+      "ALTER TABLE peak DROP COLUMN basecode; ALTER TABLE peak DROP COLUMN basestart; ALTER TABLE peak DROP COLUMN baseend;"
+      "DROP TABLE integration");
+  ChromatogramViewer* viewer = Open(run);
+  EXPECT_EQ(viewer->AssayId(), runId);
+  EXPECT_EQ(viewer->PeakSource(), QStringLiteral("Анализ № %1").arg(runId));
+  ASSERT_EQ(viewer->PeakTable()->rowCount(), 10);
+  for (const ChromatogramPeak& peak : viewer->Plot()->Peaks()) {
+    EXPECT_TRUE(peak.code.isEmpty());
+    EXPECT_FALSE(peak.HasBaseline());
+  }
+  EXPECT_TRUE(viewer->grab().save(Q(ScreenshotFolder() / "tarvel-viewer-older-database.png")));
+  EXPECT_TRUE(viewer->NamePeak(2, QStringLiteral("Бензол")));
+  const std::vector<HostDatabaseWriter::StoredPeak> peaks = Stored(runId);  // reads the new columns
+  EXPECT_EQ(peaks[2].peak.name, u"Бензол");
+  EXPECT_TRUE(peaks[2].peak.baselineCode.empty());
+  EXPECT_TRUE(std::isnan(peaks[2].peak.baselineStart));
+}
+
 TEST_F(PeakView, TheBaseInUseIsTheOneTheModuleChose) {
   const char* before = std::getenv("TARVEL_PUBLIC_DOCUMENTS");
   const std::string kept = before ? before : "";

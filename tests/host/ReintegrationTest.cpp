@@ -329,6 +329,17 @@ TEST_F(ReintegrateCommand, MethodFileImportAndReintegrate) {
   EXPECT_EQ(Scalar(database, "SELECT name FROM integration WHERE assayid = 1"), "Рутинный");
   EXPECT_EQ(Rows(database, 1).size(), 2u);
 
+  // A file with its own peak table keeps it unless --integrate asks otherwise, and says so.
+  const fs::path table = dir / "in" / "table.cdf";
+  TypicalAia(ThreePeakSignal(), 0.05, 0.0, {{30.0, 802.0, 400.0, 27.6, 32.4, "Бензол"}})
+      .Attribute("injection_date_time_stamp", "20250310100000+0300")
+      .Write(table);
+  ProcessResult tabled = Run({"--db", db, "--method", (dir / "routine.json").string(), table.string()});
+  EXPECT_EQ(tabled.status, 0) << tabled.err;
+  EXPECT_EQ(tabled.out, "2\n");
+  EXPECT_EQ(tabled.err, table.string() + ": note: the peaks are the file's own table: the integration method \"Рутинный\" was not used\n");
+  EXPECT_EQ(Scalar(database, "SELECT count(*) FROM integration WHERE assayid = 2"), "0");
+
   ProcessResult again = Run({"--db", db, "--reintegrate", "1", "--method", (dir / "all.json").string()});
   EXPECT_EQ(again.status, 0) << again.err;
   EXPECT_EQ(again.out, "1\n");

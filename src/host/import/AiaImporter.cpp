@@ -382,6 +382,10 @@ PreparedImport AiaImporter::Prepare(const std::filesystem::path& file, ImportScr
       analysis.integrationName = m_settings.method.name;
       analysis.integrationMethod = IntegrationMethodJson(m_settings.method);
       outcome.method = m_settings.method.name;
+    } else if (!m_settings.method.name.empty()) {
+      const std::string name = platform::ToUtf8(m_settings.method.name);
+      outcome.Note("the peaks are the file's own table: the integration method \"" + name + "\" was not used",
+                   "пики взяты из таблицы файла: метод интегрирования «" + name + "» не применялся");
     }
     for (const HostPeak& peak : analysis.peaks)
       if (!peak.baselineCode.empty()) ++outcome.baselineCodes[peak.baselineCode];
