@@ -27,13 +27,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(AiaImportMenu, ImportsChosenFilesShowsTheSummaryAndRefreshesTheList) {
+// The demo's database, and its analyses to export as AIA files into <dir>/aia.
+class AiaImportMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "plugins");
+    fs::create_directories(dir / "aia");
+    WriteDemo(dir);
+    demo = DemoAnalyses(ReadDemoBase(fs::path(ZELVAT_BASES) / "GASOLINE-GOST.csv"), dir / "unused");
+  }
   TempDir dir;
-  fs::create_directories(dir / "plugins");
-  WriteDemo(dir);
-  const std::vector<HostAnalysis> demo =
-      DemoAnalyses(ReadDemoBase(fs::path(ZELVAT_BASES) / "GASOLINE-GOST.csv"), dir / "unused");
-  fs::create_directories(dir / "aia");
+  std::vector<HostAnalysis> demo;
+};
+
+TEST_F(AiaImportMenu, ImportsChosenFilesShowsTheSummaryAndRefreshesTheList) {
   Export(demo[2], true, false).Write(dir / "aia" / "AI95_0388_1.cdf");
   Export(demo[3], false, false).Write(dir / "aia" / "AI95_0388_2 (без имён).cdf");
   testfiles::WriteFile(dir / "aia" / "report.cdf", "Отчёт, не хроматограмма\n");
@@ -81,13 +88,7 @@ TEST(AiaImportMenu, ImportsChosenFilesShowsTheSummaryAndRefreshesTheList) {
   EXPECT_TRUE(viewer->grab().save(Q(ScreenshotFolder() / "tarvel-aia-imported-chromatogram.png")));
 }
 
-TEST(AiaImportMenu, TheMethodChosenIntegratesTheFilesAndIsRecorded) {
-  TempDir dir;
-  fs::create_directories(dir / "plugins");
-  WriteDemo(dir);
-  const std::vector<HostAnalysis> demo =
-      DemoAnalyses(ReadDemoBase(fs::path(ZELVAT_BASES) / "GASOLINE-GOST.csv"), dir / "unused");
-  fs::create_directories(dir / "aia");
+TEST_F(AiaImportMenu, TheMethodChosenIntegratesTheFilesAndIsRecorded) {
   const fs::path aia = dir / "aia" / "AI92_2417_1.cdf";
   Export(demo[0], true, false).Write(aia);
   fs::create_directories(dir / "demo" / "methods");

@@ -110,7 +110,9 @@ class HostDatabaseWriter::WrittenFiles {
 
 HostDatabaseWriter::HostDatabaseWriter(const std::filesystem::path& file, Open mode) {
   sqlite3* db = nullptr;
-  const int flags = SQLITE_OPEN_READWRITE | (mode == Open::CreateWhenMissing ? SQLITE_OPEN_CREATE : 0);
+  const int flags = mode == Open::ReadOnly            ? SQLITE_OPEN_READONLY
+                    : mode == Open::CreateWhenMissing ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE
+                                                      : SQLITE_OPEN_READWRITE;
   int rc = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   m_db.reset(db);
   if (rc != SQLITE_OK) Fail(db, "open " + file.string());
@@ -127,7 +129,7 @@ HostDatabaseWriter::HostDatabaseWriter(const std::filesystem::path& file, Open m
             },
             &objects, nullptr),
         "schema");
-  if (objects == 0) Check(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), "schema");
+  if (objects == 0 && mode == Open::CreateWhenMissing) Check(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), "schema");
 }
 
 HostDatabaseWriter::~HostDatabaseWriter() = default;
@@ -342,29 +344,57 @@ void HostDatabaseWriter::UpgradeSchema() {
   m_insertPeak.reset();
 }
 
-std::optional<std::u16string> HostDatabaseWriter::FileOf(std::int64_t assayId) {
-  sqlite3* db = m_db.get();
+HostDatabaseWriter::Statement HostDatabaseWriter::Prepare(const std::string& sql, const char* what) {
   sqlite3_stmt* q = nullptr;
-  Check(db, sqlite3_prepare_v2(db, "SELECT filename FROM assay WHERE id = ? AND isdeleted = 0", -1, &q, nullptr),
-        "analysis");
-  std::unique_ptr<sqlite3_stmt, Finalize> statement(q);
-  sqlite3_bind_int64(q, 1, assayId);
-  const int rc = sqlite3_step(q);
-  Check(db, rc, "analysis");
+  const int rc = sqlite3_prepare_v2(m_db.get(), sql.c_str(), -1, &q, nullptr);
+  Statement statement(q);
+  Check(m_db.get(), rc, what);
+  return statement;
+}
+
+void HostDatabaseWriter::RemoveRows(const char* table, const char* key, std::int64_t assayId) {
+  Statement q = Prepare(std::string("DELETE FROM ") + table + " WHERE " + key + " = ?", "remove rows");
+  sqlite3_bind_int64(q.get(), 1, assayId);
+  Check(m_db.get(), sqlite3_step(q.get()), "remove rows");
+}
+
+std::optional<std::u16string> HostDatabaseWriter::FileOf(std::int64_t assayId) {
+  Statement q = Prepare("SELECT filename FROM assay WHERE id = ? AND isdeleted = 0", "analysis");
+  sqlite3_bind_int64(q.get(), 1, assayId);
+  const int rc = sqlite3_step(q.get());
+  Check(m_db.get(), rc, "analysis");
   if (rc != SQLITE_ROW) return std::nullopt;
-  return ColumnText(q, 0);
+  return ColumnText(q.get(), 0);
+}
+
+std::vector<std::int64_t> HostDatabaseWriter::AnalysesNaming(const std::u16string& file) {
+  Statement q = Prepare("SELECT id FROM assay WHERE filename = ? AND isdeleted = 0 ORDER BY id", "analyses");
+  BindText(q.get(), 1, file, false);
+  std::vector<std::int64_t> ids;
+  int rc;
+  while ((rc = sqlite3_step(q.get())) == SQLITE_ROW) ids.push_back(sqlite3_column_int64(q.get(), 0));
+  Check(m_db.get(), rc, "analyses");
+  return ids;
+}
+
+std::optional<std::u16string> HostDatabaseWriter::IntegrationOf(std::int64_t assayId) {
+  if (!HasTable("integration")) return std::nullopt;  // nothing was integrated with a method yet
+  Statement q = Prepare("SELECT name FROM integration WHERE assayid = ?", "integration");
+  sqlite3_bind_int64(q.get(), 1, assayId);
+  const int rc = sqlite3_step(q.get());
+  Check(m_db.get(), rc, "integration");
+  if (rc != SQLITE_ROW) return std::nullopt;
+  return ColumnText(q.get(), 0);
 }
 
 std::vector<HostDatabaseWriter::StoredPeak> HostDatabaseWriter::PeaksOf(std::int64_t assayId) {
-  sqlite3* db = m_db.get();
-  sqlite3_stmt* q = nullptr;
-  Check(db,
-        sqlite3_prepare_v2(db,
-                           "SELECT id, nameid, name, area, time, height, channel, front, back, basecode, basestart,"
-                           " baseend FROM peak WHERE assayid = ? ORDER BY channel, time, id",
-                           -1, &q, nullptr),
-        "peaks");
-  std::unique_ptr<sqlite3_stmt, Finalize> statement(q);
+  // A database of an older host has no baseline columns: its peaks have no code and no levels.
+  const bool baselines = Has(ColumnsOf(m_db.get(), "peak"), "basecode");
+  Statement statement = Prepare(std::string("SELECT id, nameid, name, area, time, height, channel, front, back, ") +
+                                    (baselines ? "basecode, basestart, baseend" : "NULL, NULL, NULL") +
+                                    " FROM peak WHERE assayid = ? ORDER BY channel, time, id",
+                                "peaks");
+  sqlite3_stmt* q = statement.get();
   sqlite3_bind_int64(q, 1, assayId);
   std::vector<StoredPeak> peaks;
   int rc;
@@ -389,38 +419,29 @@ std::vector<HostDatabaseWriter::StoredPeak> HostDatabaseWriter::PeaksOf(std::int
     p.baselineEnd = level(11);
     peaks.push_back(std::move(stored));
   }
-  Check(db, rc, "peaks");
+  Check(m_db.get(), rc, "peaks");
   return peaks;
 }
 
 void HostDatabaseWriter::ReplacePeaks(std::int64_t assayId, const std::vector<HostPeak>& peaks,
                                       const std::u16string& methodName, const std::string& method) {
-  sqlite3* db = m_db.get();
-  Transaction transaction(db);
+  Transaction transaction(m_db.get());
   if (!FileOf(assayId)) throw std::runtime_error("there is no analysis " + std::to_string(assayId));
-  sqlite3_stmt* q = nullptr;
-  Check(db, sqlite3_prepare_v2(db, "DELETE FROM peak WHERE assayid = ?", -1, &q, nullptr), "remove peaks");
-  std::unique_ptr<sqlite3_stmt, Finalize> remove(q);
-  sqlite3_bind_int64(q, 1, assayId);
-  Check(db, sqlite3_step(q), "remove peaks");
+  RemoveRows("peak", "assayid", assayId);
   InsertPeaks(assayId, peaks);
   RecordIntegration(assayId, methodName, method);
   transaction.Commit();
 }
 
 bool HostDatabaseWriter::NamePeak(std::int64_t assayId, std::int64_t peakId, double time, const std::u16string& name) {
-  sqlite3* db = m_db.get();
-  Transaction transaction(db);
-  sqlite3_stmt* q = nullptr;
-  Check(db, sqlite3_prepare_v2(db, "UPDATE peak SET name = ?, nameid = NULL WHERE id = ? AND assayid = ? AND time = ?", -1, &q, nullptr),
-        "name peak");
-  std::unique_ptr<sqlite3_stmt, Finalize> update(q);
-  BindText(q, 1, name, true);
-  sqlite3_bind_int64(q, 2, peakId);
-  sqlite3_bind_int64(q, 3, assayId);
-  sqlite3_bind_double(q, 4, time);
-  Check(db, sqlite3_step(q), "name peak");
-  const bool named = sqlite3_changes(db) == 1;
+  Transaction transaction(m_db.get());
+  Statement q = Prepare("UPDATE peak SET name = ?, nameid = NULL WHERE id = ? AND assayid = ? AND time = ?", "name peak");
+  BindText(q.get(), 1, name, true);
+  sqlite3_bind_int64(q.get(), 2, peakId);
+  sqlite3_bind_int64(q.get(), 3, assayId);
+  sqlite3_bind_double(q.get(), 4, time);
+  Check(m_db.get(), sqlite3_step(q.get()), "name peak");
+  const bool named = sqlite3_changes(m_db.get()) == 1;
   transaction.Commit();
   return named;
 }
@@ -428,41 +449,24 @@ bool HostDatabaseWriter::NamePeak(std::int64_t assayId, std::int64_t peakId, dou
 bool HostDatabaseWriter::HasTable(const char* table) { return !ColumnsOf(m_db.get(), table).empty(); }
 
 std::optional<HostDatabaseWriter::Removed> HostDatabaseWriter::RemoveAnalysis(std::int64_t assayId) {
-  sqlite3* db = m_db.get();
-  Transaction transaction(db);
+  Transaction transaction(m_db.get());
   Removed removed;
   {
-    sqlite3_stmt* q = nullptr;
-    Check(db,
-          sqlite3_prepare_v2(db,
-                             "SELECT filename, (SELECT count(*) FROM assay o WHERE o.filename = a.filename AND"
-                             " o.id <> a.id) FROM assay a WHERE id = ?",
-                             -1, &q, nullptr),
-          "analysis");
-    std::unique_ptr<sqlite3_stmt, Finalize> statement(q);
-    sqlite3_bind_int64(q, 1, assayId);
-    const int rc = sqlite3_step(q);
-    Check(db, rc, "analysis");
+    Statement q = Prepare(
+        "SELECT filename, (SELECT count(*) FROM assay o WHERE o.filename = a.filename AND o.id <> a.id)"
+        " FROM assay a WHERE id = ?",
+        "analysis");
+    sqlite3_bind_int64(q.get(), 1, assayId);
+    const int rc = sqlite3_step(q.get());
+    Check(m_db.get(), rc, "analysis");
     if (rc != SQLITE_ROW) return std::nullopt;
-    removed.file = ColumnText(q, 0);
-    removed.fileShared = sqlite3_column_int64(q, 1) > 0;
+    removed.file = ColumnText(q.get(), 0);
+    removed.fileShared = sqlite3_column_int64(q.get(), 1) > 0;
   }
-  std::vector<const char*> tables = {"peak"};
-  if (HasTable("aiasource")) tables.push_back("aiasource");
-  if (HasTable("integration")) tables.push_back("integration");
-  for (const char* table : tables) {
-    sqlite3_stmt* q = nullptr;
-    Check(db, sqlite3_prepare_v2(db, (std::string("DELETE FROM ") + table + " WHERE assayid = ?").c_str(), -1, &q, nullptr),
-          "remove analysis");
-    std::unique_ptr<sqlite3_stmt, Finalize> statement(q);
-    sqlite3_bind_int64(q, 1, assayId);
-    Check(db, sqlite3_step(q), "remove analysis");
-  }
-  sqlite3_stmt* q = nullptr;
-  Check(db, sqlite3_prepare_v2(db, "DELETE FROM assay WHERE id = ?", -1, &q, nullptr), "remove analysis");
-  std::unique_ptr<sqlite3_stmt, Finalize> statement(q);
-  sqlite3_bind_int64(q, 1, assayId);
-  Check(db, sqlite3_step(q), "remove analysis");
+  RemoveRows("peak", "assayid", assayId);
+  for (const char* table : {"aiasource", "integration"})
+    if (HasTable(table)) RemoveRows(table, "assayid", assayId);
+  RemoveRows("assay", "id", assayId);
   transaction.Commit();
   return removed;
 }

@@ -18,6 +18,7 @@ class HostDatabaseWriter {
   enum class Open {
     CreateWhenMissing,  // a new database gets the host's schema
     Existing,           // a missing database is an error, never made empty
+    ReadOnly,           // only read: nothing is made or written
   };
   // Opens the database at `file`; an existing database is left as it stands (UpgradeSchema
   // brings one of an older host up to date). A database another program is writing is waited
@@ -51,12 +52,18 @@ class HostDatabaseWriter {
   // analysis or it is marked deleted.
   std::optional<std::u16string> FileOf(std::int64_t assayId);
 
+  // The analyses (not marked deleted) that name this chromatogram file, by id.
+  std::vector<std::int64_t> AnalysesNaming(const std::u16string& file);
+  // The name of the integration method recorded with the analysis ("" when it has none);
+  // nullopt when no method is recorded (peaks from a file's table, or written as they are).
+  std::optional<std::u16string> IntegrationOf(std::int64_t assayId);
+
   // A peak row as it stands, with its row id.
   struct StoredPeak {
     std::int64_t id = 0;
     HostPeak peak;
   };
-  // The analysis's peak rows, by channel and time.
+  // The analysis's peak rows, by channel and time; in a database of an older host without codes.
   std::vector<StoredPeak> PeaksOf(std::int64_t assayId);
   // The analysis's peak rows replaced by `peaks`, and the integration method that found them
   // recorded (`method`: its JSON text), in one transaction. The chromatogram file stays as
@@ -90,6 +97,7 @@ class HostDatabaseWriter {
   class WrittenFiles;
   std::int64_t Insert(const HostAnalysis& analysis, const std::string_view* fileBytes, WrittenFiles& written);
   void InsertPeaks(std::int64_t assayId, const std::vector<HostPeak>& peaks);
+  void RemoveRows(const char* table, const char* key, std::int64_t assayId);
   void RecordIntegration(std::int64_t assayId, const std::u16string& name, const std::string& method);
   bool HasTable(const char* table);
 
@@ -99,6 +107,8 @@ class HostDatabaseWriter {
   struct Finalize {
     void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
   };
+  using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+  Statement Prepare(const std::string& sql, const char* what);
   // The statement kept in `kept`, prepared on its first use, ready for new bindings.
   sqlite3_stmt* Kept(std::unique_ptr<sqlite3_stmt, Finalize>& kept, const char* sql, const char* what);
 
