@@ -18,7 +18,7 @@ struct HostPeak {
   // How the peak's ends were drawn, as chromatographers read it: "BB", "BV", "VB" or "VV"
   // (B on the baseline, V a drop at a valley), then "T" or "E" for a rider skimmed off a
   // larger peak by a tangent or an exponential; empty = not known (NULL in the database).
-  std::string baselineCode;
+  std::string baselineCode{};  // braces: rows written field by field may stop before it
   // The baseline's level at `front` and at `back`, in signal units; NaN = not known (NULL).
   double baselineStart = std::numeric_limits<double>::quiet_NaN();
   double baselineEnd = std::numeric_limits<double>::quiet_NaN();
