@@ -246,13 +246,12 @@ void HostDatabaseWriter::InsertPeaks(std::int64_t assayId, const std::vector<Hos
 void HostDatabaseWriter::RecordIntegration(std::int64_t assayId, const std::u16string& name,
                                            const std::string& method) {
   sqlite3* db = m_db.get();
+  // Made before every use, as the import source's table: a rollback may have taken it.
   Check(db, sqlite3_exec(db, kIntegrationTable, nullptr, nullptr, nullptr), "integration");
-  sqlite3_stmt* q = nullptr;
-  Check(db, sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO integration(assayid, name, method, date)"
-                               " VALUES(?,?,?,CAST(strftime('%s','now') AS INTEGER))", -1,
-                               &q, nullptr),
-        "record integration");
-  std::unique_ptr<sqlite3_stmt, Finalize> statement(q);
+  sqlite3_stmt* q = Kept(m_recordIntegration,
+                         "INSERT OR REPLACE INTO integration(assayid, name, method, date)"
+                         " VALUES(?,?,?,CAST(strftime('%s','now') AS INTEGER))",
+                         "record integration");
   sqlite3_bind_int64(q, 1, assayId);
   BindText(q, 2, name, true);
   sqlite3_bind_text(q, 3, method.data(), static_cast<int>(method.size()), SQLITE_TRANSIENT);

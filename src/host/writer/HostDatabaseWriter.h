@@ -117,4 +117,5 @@ class HostDatabaseWriter {
   std::unique_ptr<sqlite3_stmt, Finalize> m_insertPeak;
   std::unique_ptr<sqlite3_stmt, Finalize> m_insertSource;  // kept from the first file with a checksum
   std::unique_ptr<sqlite3_stmt, Finalize> m_importedFrom;  // kept once the table exists
+  std::unique_ptr<sqlite3_stmt, Finalize> m_recordIntegration;  // kept from the first method recorded
 };
