@@ -312,6 +312,7 @@ void ChromatogramViewer::NameSelectedPeak() {
 bool ChromatogramViewer::NamePeak(int index, const QString& name) {
   if (!m_plot || index < 0 || index >= static_cast<int>(m_plot->Peaks().size())) return false;
   const ChromatogramPeak& peak = m_plot->Peaks()[static_cast<std::size_t>(index)];
+  if (peak.row == 0 || m_assayId == 0) return false;  // a peak of the file's own table has no row to name
   QString failure;
   try {
     HostDatabaseWriter database(m_database.toStdString(), HostDatabaseWriter::Open::Existing);

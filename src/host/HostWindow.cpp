@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QItemSelectionModel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <memory>
 
 #include "host/AiaImportDialog.h"
@@ -263,11 +264,20 @@ void HostWindow::ShowAnalysisMenu(const QPoint& at) {
 
 namespace {
 
-QString AnalysisLine(const AssayRow& row) {
-  return HostText("Анализ № %1: %2, %3", "Analysis %1: %2, %3")
-      .arg(row.id)
-      .arg(row.sample.isEmpty() ? HostText("проба без названия", "unnamed sample") : row.sample,
-           AssayTableModel::DateText(row.date));
+// The analyses as a question names them: a dozen at most, then how many more.
+QStringList AnalysisLines(const std::vector<AssayRow>& rows) {
+  constexpr std::size_t kShown = 12;
+  QStringList lines;
+  for (std::size_t i = 0; i < rows.size() && i < kShown; ++i) {
+    const AssayRow& row = rows[i];
+    lines << HostText("Анализ № %1: %2, %3", "Analysis %1: %2, %3")
+                 .arg(row.id)
+                 .arg(row.sample.isEmpty() ? HostText("проба без названия", "unnamed sample") : row.sample,
+                      AssayTableModel::DateText(row.date));
+  }
+  if (rows.size() > kShown)
+    lines << HostText("…и ещё %1", "…and %1 more").arg(static_cast<qulonglong>(rows.size() - kShown));
+  return lines;
 }
 
 }  // namespace
@@ -275,9 +285,7 @@ QString AnalysisLine(const AssayRow& row) {
 void HostWindow::ReintegrateSelected() {
   const std::vector<AssayRow> rows = m_analyses->SelectedRows();
   if (rows.empty()) return;
-  QStringList lines;
-  for (const AssayRow& row : rows) lines << AnalysisLine(row);
-  ReintegrateDialog dialog(lines, m_services.Database(), this);
+  ReintegrateDialog dialog(AnalysisLines(rows), m_services.Database(), this);
   if (dialog.exec() != QDialog::Accepted || !dialog.Method()->Method()) return;
   Reintegrate(rows, *dialog.Method()->Method());
 }
@@ -320,19 +328,27 @@ std::vector<ReintegrationOutcome> HostWindow::Reintegrate(const std::vector<Assa
   const QString methodLine = method.name.empty()
                                  ? HostText("Метод: параметры по умолчанию.", "Method: the defaults.")
                                  : HostText("Метод «%1».", "Method “%1”.").arg(QString::fromStdU16String(method.name));
-  const QString text = methodLine + QStringLiteral("\n\n") + report.join(QLatin1Char('\n'));
-  if (failed)
-    QMessageBox::warning(this, title, text);
-  else
-    QMessageBox::information(this, title, text);
+  QMessageBox box(failed ? QMessageBox::Warning : QMessageBox::Information, title, methodLine, QMessageBox::Ok, this);
+  // Many analyses: how many, with each one's account in the details.
+  constexpr qsizetype kShown = 12;
+  if (report.size() <= kShown) {
+    box.setText(methodLine + QStringLiteral("\n\n") + report.join(QLatin1Char('\n')));
+  } else {
+    const auto done = std::count_if(outcomes.begin(), outcomes.end(), [](const ReintegrationOutcome& o) { return o.done; });
+    box.setText(methodLine + QStringLiteral("\n\n") +
+                HostText("Интегрировано заново анализов: %1 из %2.", "Analyses integrated again: %1 of %2.")
+                    .arg(static_cast<qlonglong>(done))
+                    .arg(static_cast<qulonglong>(outcomes.size())));
+    box.setDetailedText(report.join(QLatin1Char('\n')));
+  }
+  box.exec();
   return outcomes;
 }
 
 void HostWindow::DeleteSelected() {
   const std::vector<AssayRow> rows = m_analyses->SelectedRows();
   if (rows.empty()) return;
-  QStringList lines;
-  for (const AssayRow& row : rows) lines << AnalysisLine(row);
+  const QStringList lines = AnalysisLines(rows);
   QMessageBox ask(QMessageBox::Question, HostText("Удалить анализ", "Delete the analysis"),
                   HostText("Удалить из базы данных анализов: %1?\n\n%2\n\nЕго строки и пики будут удалены из базы, "
                            "файл хроматограммы — с диска. Отменить это нельзя.",
