@@ -259,6 +259,7 @@ void HostDatabaseWriter::RecordIntegration(std::int64_t assayId, const std::u16s
 }
 
 std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis) {
+  UpgradeUnlessNested();
   WrittenFiles written;
   Transaction transaction(m_db.get());
   std::int64_t id = Insert(analysis, nullptr, written);
@@ -269,6 +270,7 @@ std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis) {
 
 std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis, std::string_view fileBytes) {
   if (analysis.uuid.empty()) throw std::invalid_argument("a chromatogram file's bytes without the analysis's GUID");
+  UpgradeUnlessNested();
   WrittenFiles written;
   Transaction transaction(m_db.get());
   std::int64_t id = Insert(analysis, &fileBytes, written);
@@ -278,6 +280,7 @@ std::int64_t HostDatabaseWriter::AddAnalysis(const HostAnalysis& analysis, std::
 }
 
 std::vector<std::int64_t> HostDatabaseWriter::AddAnalyses(const std::vector<HostAnalysis>& analyses) {
+  UpgradeUnlessNested();
   WrittenFiles written;
   Transaction transaction(m_db.get());
   std::vector<std::int64_t> ids;
@@ -355,6 +358,12 @@ void HostDatabaseWriter::RemoveRows(const char* table, const char* key, std::int
   Statement q = Prepare(std::string("DELETE FROM ") + table + " WHERE " + key + " = ?", "remove rows");
   sqlite3_bind_int64(q.get(), 1, assayId);
   Check(m_db.get(), sqlite3_step(q.get()), "remove rows");
+}
+
+void HostDatabaseWriter::UpgradeUnlessNested() {
+  // Within a caller's transaction the caller has upgraded first (an ALTER there would go with
+  // its rollback).
+  if (sqlite3_get_autocommit(m_db.get())) UpgradeSchema();
 }
 
 std::optional<std::u16string> HostDatabaseWriter::FileOf(std::int64_t assayId) {

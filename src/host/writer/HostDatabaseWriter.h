@@ -29,7 +29,8 @@ class HostDatabaseWriter {
   ~HostDatabaseWriter();
 
   // Within a transaction opened by Execute("BEGIN IMMEDIATE") each of the calls below is a
-  // savepoint of it, and its chromatogram file stays whatever the transaction's end.
+  // savepoint of it, and its chromatogram file stays whatever the transaction's end; outside
+  // one, each upgrades the schema first (UpgradeSchema).
   // Writes the analysis's `assay` row and `peak` rows and its chromatogram file (unless
   // `writeFile` is false or `file` empty) in one transaction: on any failure the database
   // and the folder are left as they were (a file written for it is removed). Returns the id.
@@ -98,6 +99,7 @@ class HostDatabaseWriter {
   std::int64_t Insert(const HostAnalysis& analysis, const std::string_view* fileBytes, WrittenFiles& written);
   void InsertPeaks(std::int64_t assayId, const std::vector<HostPeak>& peaks);
   void RemoveRows(const char* table, const char* key, std::int64_t assayId);
+  void UpgradeUnlessNested();
   void RecordIntegration(std::int64_t assayId, const std::u16string& name, const std::string& method);
   bool HasTable(const char* table);
 
