@@ -4,6 +4,8 @@
 #include <QString>
 #include <cstdint>
 #include <limits>
+#include <optional>
+#include <vector>
 
 struct ChromatogramPeak {
   std::int64_t row = 0;  // the row's id in the table `peak`; 0 = from the file's table
@@ -20,6 +22,13 @@ struct ChromatogramPeak {
   // The baseline's level at `start` and `end`, in signal units; NaN = not known.
   double baselineStart = std::numeric_limits<double>::quiet_NaN();
   double baselineEnd = std::numeric_limits<double>::quiet_NaN();
+  // For a rider: the straight baseline of its parent (the peak on its channel whose limits
+  // enclose the rider's and that is no rider itself), as LinkRiders finds it.
+  struct Line {
+    double start, levelStart, end, levelEnd;
+    double At(double minutes) const { return levelStart + (levelEnd - levelStart) * (minutes - start) / (end - start); }
+  };
+  std::optional<Line> parent;
 
   bool HasLimits() const { return end > start; }
   bool HasBaseline() const;  // limits and both levels known
@@ -28,7 +37,11 @@ struct ChromatogramPeak {
   // The rider of a skim: its baseline is the tangent ("T") or exponential ("E") under it.
   bool Tangent() const { return code.mid(2).contains(QLatin1Char('T')); }
   bool Exponential() const { return code.mid(2).contains(QLatin1Char('E')); }
-  // The baseline's level at `minutes` (within the limits): straight from start to end, or the
-  // exponential through both levels for an "E" rider whose levels share a sign.
+  // The baseline's level at `minutes` (within the limits): straight from start to end; for an
+  // "E" rider the exponential from its start level to its end level that decays towards its
+  // parent's baseline, or, without a parent, the exponential through both levels.
   double BaselineAt(double minutes) const;
 };
+
+// Gives each rider of `peaks` the baseline of its parent.
+void LinkRiders(std::vector<ChromatogramPeak>& peaks);

@@ -117,6 +117,7 @@ void ChromatogramPlot::SetChannels(std::vector<Channel> channels, double duratio
 
 void ChromatogramPlot::SetPeaks(std::vector<ChromatogramPeak> peaks) {
   m_peaks = std::move(peaks);
+  LinkRiders(m_peaks);
   if (m_selected >= static_cast<int>(m_peaks.size())) m_selected = -1;
   update();
 }

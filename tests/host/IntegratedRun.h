@@ -34,7 +34,7 @@ struct Shape {
 };
 
 const Shape kShapes[] = {
-    {2.30, 60, 1.5},  {2.80, 90, 1.6},       {2.86, 55, 1.6},  {3.40, 300, 1.8, 9.0}, {3.55, 14, 1.2},
+    {2.30, 60, 1.5},  {2.80, 90, 1.6},       {2.86, 55, 1.6},  {3.40, 300, 1.8, 6.0}, {3.55, 14, 1.2},
     {3.95, 40, 1.4},  {4.01, 46, 1.4},       {4.07, 30, 1.4},  {4.45, 180, 1.6, 5.0}, {4.56, 12, 1.0},
 };
 
@@ -65,7 +65,9 @@ struct Segment {
   bool exponential = false;
   double Level(double t) const {
     const double f = (t - start) / (end - start);
-    if (exponential) return levelStart * std::pow(levelEnd / levelStart, f);
+    // A tail decays towards the run's baseline (the drift here).
+    if (exponential)
+      return Drift(t) + (levelStart - Drift(start)) * std::pow((levelEnd - Drift(end)) / (levelStart - Drift(start)), f);
     return levelStart + (levelEnd - levelStart) * f;
   }
 };
@@ -106,7 +108,7 @@ inline std::int64_t Write(const std::filesystem::path& database, const std::file
   Cluster(peaks, {0}, 2.30 - 0.12, 2.30 + 0.12);
   Cluster(peaks, {1, 2}, 2.80 - 0.12, 2.86 + 0.12);
   // The tailing peak keeps the area under its rider; the rider sits on an exponential skim.
-  Cluster(peaks, {3}, 3.40 - 0.13, 3.40 + 0.75);
+  Cluster(peaks, {3}, 3.40 - 0.13, 3.40 + 0.42);
   const double riderStart = Valley(3.45, 3.55), riderEnd = 3.55 + 0.07;
   peaks.push_back(PeakOf(kShapes[4], {riderStart, riderEnd, "VBE", Signal(riderStart, 4), Signal(riderEnd, 4), true}));
   Cluster(peaks, {5, 6, 7}, 3.95 - 0.11, 4.07 + 0.11);

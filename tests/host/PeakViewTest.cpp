@@ -88,14 +88,20 @@ TEST_F(PeakView, ShowsHowEachPeakWasIntegratedInTheSignalsUnits) {
   auto [low, high] = plot->ValueRange(0);
   EXPECT_NEAR(low, 4.0, 0.05);
   EXPECT_NEAR(high, integrated_run::Signal(3.40), 0.5);
-  // Every peak has its baseline; the exponential skim passes through both its levels.
+  // Every peak has its baseline; the exponential skim runs from level to level, decaying
+  // towards its parent's baseline: halfway, its height above it is the geometric mean.
   const ChromatogramPeak& rider = plot->Peaks()[4];
   ASSERT_TRUE(rider.HasBaseline());
   EXPECT_TRUE(rider.Exponential());
-  EXPECT_DOUBLE_EQ(rider.BaselineAt(rider.start), rider.baselineStart);
+  ASSERT_TRUE(rider.parent.has_value());
+  EXPECT_DOUBLE_EQ(rider.parent->start, plot->Peaks()[3].start);
+  EXPECT_NEAR(rider.BaselineAt(rider.start), rider.baselineStart, 1e-9);
   EXPECT_NEAR(rider.BaselineAt(rider.end), rider.baselineEnd, 1e-9);
-  const double middle = rider.BaselineAt((rider.start + rider.end) / 2);
-  EXPECT_NEAR(middle, std::sqrt(rider.baselineStart * rider.baselineEnd), 1e-9);
+  const double half = (rider.start + rider.end) / 2;
+  auto above = [&](double t, double level) { return level - integrated_run::Drift(t); };
+  EXPECT_NEAR(above(half, rider.BaselineAt(half)),
+              std::sqrt(above(rider.start, rider.baselineStart) * above(rider.end, rider.baselineEnd)), 1e-9);
+  EXPECT_FALSE(plot->Peaks()[9].parent->end < plot->Peaks()[9].end);  // the tangent's parent encloses it
 
   EXPECT_TRUE(viewer->grab().save(Q(ScreenshotFolder() / "tarvel-viewer-baselines.png")));
   plot->SetTimeRange(3.25, 3.75);

@@ -199,6 +199,7 @@ namespace {
 template <class Peak>
 void TakeBaseline(const Peak& from, HostPeak& to) {
   if constexpr (requires { from.baselineCode; }) {
+    if (from.baselineCode.empty()) return;  // levels without a code say nothing
     to.baselineCode = from.baselineCode;
     to.baselineStart = from.baselineStart;
     to.baselineEnd = from.baselineEnd;
