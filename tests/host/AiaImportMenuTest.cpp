@@ -148,6 +148,15 @@ TEST_F(AiaImportMenu, TheMethodChosenIntegratesTheFilesAndIsRecorded) {
   EXPECT_EQ(sqlite3_step(q), SQLITE_DONE);
   sqlite3_finalize(q);
   sqlite3_close(db);
+
+  // The integrator's peaks in the viewer, where a dense stretch shows how each was drawn.
+  ChromatogramViewer* viewer = window->OpenChromatogram(Q(dir / "demo" / "chromatograms" / "AI92_2417_1-2.stg"));  // the demo has the name
+  ASSERT_TRUE(viewer->IsRead()) << viewer->Reason().toStdString();
+  EXPECT_TRUE(viewer->PeakSource().contains(QStringLiteral("«ДУА 100 м»"))) << viewer->PeakSource().toStdString();
+  viewer->resize(1000, 560);
+  viewer->Plot()->SetTimeRange(11.0, 14.0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(viewer->grab().save(Q(ScreenshotFolder() / "tarvel-viewer-integrated.png")));
 }
 
 }  // namespace
