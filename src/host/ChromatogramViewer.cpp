@@ -159,7 +159,7 @@ ChromatogramViewer::ChromatogramViewer(const QString& file, QWidget* parent, con
   splitter->addWidget(tabs);
   splitter->setStretchFactor(0, 3);
   splitter->setStretchFactor(1, 2);
-  splitter->setSizes({560, 430});
+  splitter->setSizes({540, 450});
   layout->addWidget(splitter, 1);
 
   m_filePeaks = FilePeaks(chromatogram);
