@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "host/HostText.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -47,14 +48,14 @@ int DecimalsFor(double step) {
 
 QString NumberText(double value, int decimals) {
   if (std::abs(value) < 1e-12) value = 0.0;
-  return QString::number(value, 'f', decimals);
+  return QString::fromStdU16String(platform::Format(platform::Format(u"%%.%df", decimals), value));
 }
 
 // A value label: fixed decimals as the step needs them; signals in micro-units or in the
 // billions get the exponent form, which stays short.
 QString ValueText(double value, double step) {
   if (std::abs(value) < step * 1e-6) value = 0.0;
-  if (step < 1e-5 || std::abs(value) >= 1e9) return QString::number(value, 'g', 4);
+  if (step < 1e-5 || std::abs(value) >= 1e9) return QString::fromStdU16String(platform::FormatG(value, 4));
   return NumberText(value, DecimalsFor(step));
 }
 

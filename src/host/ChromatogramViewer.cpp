@@ -25,13 +25,14 @@
 #include "host/PeakNameDialog.h"
 #include "host/import/Reintegration.h"
 #include "host/writer/HostDatabaseWriter.h"
+#include "platform/Format.h"
 
 namespace {
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 QString Number(double value, int precision = 6) {
-  return std::isfinite(value) ? QString::number(value, 'g', precision) : QStringLiteral("—");
+  return std::isfinite(value) ? Q(platform::FormatG(value, precision)) : QStringLiteral("—");
 }
 
 QString YesNo(bool value) { return value ? HostText("да", "yes") : HostText("нет", "no"); }
@@ -273,7 +274,7 @@ void ChromatogramViewer::FillPeakTable() {
       m_peakTable->setItem(row, column, item);
       return item;
     };
-    cell(kTime, std::isfinite(peak.time) ? QString::number(peak.time, 'f', 3) : QStringLiteral("—"), Qt::AlignRight);
+    cell(kTime, std::isfinite(peak.time) ? Q(platform::Format(u"%.3f", peak.time)) : QStringLiteral("—"), Qt::AlignRight);
     QTableWidgetItem* name = cell(kName, peak.name.isEmpty() ? HostText("(без названия)", "(unnamed)") : peak.name, Qt::AlignLeft);
     name->setToolTip(name->text());
     if (peak.name.isEmpty()) name->setForeground(QColor(120, 120, 120));
@@ -281,7 +282,7 @@ void ChromatogramViewer::FillPeakTable() {
     cell(kArea, Number(peak.area), Qt::AlignRight);
     cell(kHeight, Number(peak.height), Qt::AlignRight);
     cell(kShare, std::isfinite(peak.share) ? Number(peak.share, 4) : QString(), Qt::AlignRight);
-    cell(kChannel, QString::number(peak.channel), Qt::AlignRight);
+    cell(kChannel, Q(platform::Format(u"%d", peak.channel)), Qt::AlignRight);
   }
   // A file of one channel needs no channel column.
   m_peakTable->setColumnHidden(kChannel, oneChannel);

@@ -38,6 +38,7 @@
 #include "host/writer/HostDatabaseWriter.h"
 #include "platform/Paths.h"
 #include "sdk/HostServiceTable.h"
+#include "platform/Format.h"
 
 #ifndef TARVEL_VERSION
 #define TARVEL_VERSION "1.0"
@@ -318,7 +319,7 @@ std::vector<ReintegrationOutcome> HostWindow::Reintegrate(const std::vector<Assa
       for (const ReintegrationOutcome::LostName& lost : o.namesLost)
         line += QLatin1Char('\n') + HostText("  «%1» (%2 мин): у вершины нет нового пика, название снято.",
                                              "  “%1” (%2 min): no new peak at its apex, the name is gone.")
-                                        .arg(QString::fromStdU16String(lost.name), QString::number(lost.time, 'f', 3));
+                                        .arg(QString::fromStdU16String(lost.name), QString::fromStdU16String(platform::Format(u"%.3f", lost.time)));
       report << line;
     }
     QApplication::restoreOverrideCursor();

@@ -9,12 +9,13 @@
 
 #include "host/HostText.h"
 #include "host/import/AiaError.h"
+#include "platform/Format.h"
 
 namespace {
 
 constexpr int kDefaults = 0;  // the combo's first item; the last is "another file…"
 
-QString Figure(double value) { return QString::number(value, 'g', 6); }
+QString Figure(double value) { return QString::fromStdU16String(platform::FormatG(value, 6)); }
 
 QString Minutes(const IntegratorEvent& event) {
   return event.kind == IntegratorEvent::Kind::ForceBaseline

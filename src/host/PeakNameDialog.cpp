@@ -17,6 +17,7 @@
 #include "host/ProfileStore.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
+#include "platform/Format.h"
 
 namespace {
 
@@ -46,9 +47,9 @@ PeakNameDialog::PeakNameDialog(const ChromatogramPeak& peak, const std::filesyst
 
   m_current->setText(HostText("Пик на %1 мин (канал %2, площадь %3). Сейчас: %4",
                               "Peak at %1 min (channel %2, area %3). Now: %4")
-                         .arg(QString::number(peak.time, 'f', 3))
+                         .arg(QString::fromStdU16String(platform::Format(u"%.3f", peak.time)))
                          .arg(peak.channel)
-                         .arg(QString::number(peak.area, 'g', 6))
+                         .arg(QString::fromStdU16String(platform::FormatG(peak.area, 6)))
                          .arg(peak.name.isEmpty() ? HostText("без названия", "no name") : QStringLiteral("«%1»").arg(peak.name)));
   m_current->setWordWrap(true);
 
@@ -67,7 +68,7 @@ PeakNameDialog::PeakNameDialog(const ChromatogramPeak& peak, const std::filesyst
   m_components->setRowCount(static_cast<int>(m_base.size()));
   for (int row = 0; row < static_cast<int>(m_base.size()); ++row) {
     const BaseComponent& c = m_base[static_cast<std::size_t>(row)];
-    auto* cn = new QTableWidgetItem(QString::number(c.carbonNumber));
+    auto* cn = new QTableWidgetItem(QString::fromStdU16String(platform::Format(u"%d", c.carbonNumber)));
     cn->setTextAlignment(Qt::AlignCenter);
     m_components->setItem(row, 0, new QTableWidgetItem(Q(c.name)));
     m_components->setItem(row, 1, new QTableWidgetItem(Q(c.extraName)));
