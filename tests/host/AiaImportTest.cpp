@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <ctime>
 #include <limits>
 #include <set>
@@ -514,6 +516,30 @@ TEST_F(AiaImportTest, InputsThatAreNoRegularFilesAreRefusedBeforeTheyAreOpened) 
   EXPECT_TRUE(outcomes[2].Imported()) << outcomes[2].reason;
 }
 
+// A new database whose making fails part-way (here a file size limit, as a full disk would)
+// keeps none of its schema: the import says the fault itself, makes no chromatogram folder, and
+// the next import, with room again, makes the database whole.
+TEST_F(AiaImportTest, ANewDatabaseIsMadeWholeOrNotAtAll) {
+  const fs::path file = Aia("a.cdf", Typical());
+  fs::create_directories(Settings().database.parent_path());
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 8192;  // room for the first table, not for the second
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ImportOutcome refused = AiaImporter(Settings()).Import(file);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(refused.Imported());
+  EXPECT_NE(refused.reason.find("disk I/O error"), std::string::npos) << refused.reason;
+  EXPECT_NE(refused.reasonRussian.find("ошибка ввода-вывода диска"), std::string::npos) << refused.reasonRussian;
+  EXPECT_FALSE(fs::exists(Settings().database.parent_path() / "chromatograms"));
+
+  const ImportOutcome imported = AiaImporter(Settings()).Import(file);
+  EXPECT_TRUE(imported.Imported()) << imported.reason;
+}
+
 TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
   AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
   // The analysis row goes in and its peak rows are refused: the row must go back with them.
@@ -673,13 +699,14 @@ TEST_F(AiaImportTest, AnotherProgramsShortWriteIsWaitedFor) {
 
 TEST_F(AiaImportTest, ReadOnlyDatabase) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
-  ASSERT_TRUE(AiaImporter(Settings()).Import(Aia("a.cdf", Typical())).Imported());
+  fs::create_directories(Settings().database.parent_path());
+  HostDatabaseWriter(Settings().database).UpgradeSchema();  // a database no import wrote yet
   fs::permissions(Settings().database, fs::perms::owner_read | fs::perms::group_read);
   auto before = Contents(dir / "lab");
   ImportOutcome outcome = AiaImporter(Settings()).Import(Aia("b.cdf", Typical()));
   EXPECT_FALSE(outcome.Imported());
   EXPECT_NE(outcome.reason.find("readonly"), std::string::npos) << outcome.reason;
-  EXPECT_EQ(Contents(dir / "lab"), before);
+  EXPECT_EQ(Contents(dir / "lab"), before);  // no chromatogram folder made for nothing
 }
 
 // tarvel-import as a script runs it.
