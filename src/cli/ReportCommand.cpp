@@ -48,16 +48,6 @@ std::uint32_t ParseMarkerId(const std::string& text) {
   }
 }
 
-// A number of index units, 0 or more, written with ".".
-double ParseWindow(const std::string& text) {
-  double window = 0.0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), window);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(window) || window < 0.0 ||
-      text[0] == '+')
-    throw UsageError("--index-window: \"" + text + "\" is not a number of index units, 0 or more");
-  return window;
-}
-
 std::vector<std::uint32_t> ParseIds(const std::string& list) {
   std::vector<std::uint32_t> ids;
   size_t start = 0;
@@ -75,15 +65,47 @@ struct UnknownLimitSet : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The limit sets beside the base in use (else the product's copy), and the one named.
-void ChooseLimits(AnalysisSession& session, const std::string& name, const std::filesystem::path& baseFile) {
-  const std::filesystem::path folder = RegulatoryDataFolder(std::filesystem::absolute(baseFile).parent_path());
-  if (std::optional<std::string> error = session.LoadRegulatoryData(folder)) throw Failure(*error);
-  if (session.ChooseLimitSet(name)) return;
+// The limit set named by --limits is not in the data read: the names there are.
+UnknownLimitSet NoSuchLimitSet(const AnalysisSession& session, const std::string& name) {
   std::string known;
   for (const LimitSet& set : session.Regulatory().limitSets) known += (known.empty() ? "" : ", ") + set.name;
-  throw UnknownLimitSet("--limits: \"" + name + "\" is not a limit set of " + (folder / kLimitsFileName).string() +
-                        "; known: " + (known.empty() ? "none" : known));
+  return UnknownLimitSet("--limits: \"" + name + "\" is not a limit set of " +
+                         (session.RegulatoryFolder() / kLimitsFileName).string() + "; known: " +
+                         (known.empty() ? "none" : known));
+}
+
+// What a command asks of the run, as the module's settings would say it.
+RunSetup SetupOf(const ReportCommand& command) {
+  RunSetup setup;
+  setup.base = command.standard;
+  setup.baseFile = command.base ? *command.base : BaseFilePath(command.standard);
+  setup.identification = command.identifyByIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names;
+  setup.indexWindow = command.indexWindow;
+  setup.markerAssay = command.markers.value_or(0);
+  setup.database = platform::FromUtf8(command.db.string());
+  setup.limitSet = command.limits.value_or("");
+  return setup;
+}
+
+// The set-up's problems that leave the command nothing to report.
+void CheckSetup(const ReportCommand& command, const AnalysisSession& session, const SetupOutcome& outcome) {
+  const std::filesystem::path& baseFile = outcome.base.read.file;
+  if (outcome.base.read.outcome == BaseRead::kNotABase)
+    throw Failure(baseFile.string() + ": not a component base file");
+  if (outcome.base.read.outcome == BaseRead::kUnreadable)
+    throw Failure("cannot read the component base " + baseFile.string() + ": " + outcome.base.read.reason);
+  const std::string what = "--markers " + std::to_string(command.markers.value_or(0)) + ": ";
+  switch (outcome.markers) {
+    case MarkerLoad::kNone:
+    case MarkerLoad::kLoaded: break;
+    case MarkerLoad::kNotFound: throw Failure(what + "the database has no visible analysis with that id");
+    case MarkerLoad::kNoMarkers:
+      throw Failure(what + "the analysis has no two peaks named as n-paraffins of the base, in elution order");
+    case MarkerLoad::kUnreadable: throw Failure("database " + command.db.string() + ": " + outcome.markerError);
+  }
+  if (!command.limits) return;
+  if (outcome.regulatoryError) throw Failure(*outcome.regulatoryError);
+  if (outcome.unknownLimitSet) throw NoSuchLimitSet(session, *command.limits);
 }
 
 void ParseSections(const std::string& list, ReportOptions& sections) {
@@ -241,7 +263,9 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
       else if (value == "index") command.identifyByIndex = true;
       else throw UsageError("--identify: \"" + value + "\" is neither names nor index");
     } else if (option == "--index-window") {
-      command.indexWindow = ParseWindow(value);
+      const std::optional<double> window = ParseIndexWindow(platform::FromUtf8(value));
+      if (!window) throw UsageError("--index-window: \"" + value + "\" is not a number of index units from 0 to 1000");
+      command.indexWindow = *window;
     } else if (option == "--markers") {
       command.markers = ParseMarkerId(value);
     } else if (option == "--limits") {
@@ -273,38 +297,22 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
 
 int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostream& err) {
   try {
+    // The database must be there before anything is read from it; SQLite would make an empty one.
+    if (!std::filesystem::is_regular_file(command.db)) throw Failure("no database at " + command.db.string());
     AnalysisSession session;
-    const std::filesystem::path baseFile = command.base ? *command.base : BaseFilePath(command.standard);
-    const BaseRead read = session.LoadBaseFile(command.standard, baseFile);
-    if (read.outcome == BaseRead::kNotABase) throw Failure(baseFile.string() + ": not a component base file");
-    if (read.outcome == BaseRead::kUnreadable)
-      throw Failure("cannot read the component base " + baseFile.string() + ": " + read.reason);
+    CheckSetup(command, session, session.Start(SetupOf(command)));
 
     // As "Добавить" loads them: in the order given, each analysis once.
-    if (!std::filesystem::is_regular_file(command.db)) throw Failure("no database at " + command.db.string());
     AnalysisSession::Added added;
     try {
       std::u16string location = platform::FromUtf8(command.db.string());
       DataBase::Handle handle(location.c_str());
-      session.SetIdentification(
-          command.identifyByIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names, command.indexWindow);
-      if (command.markers) {
-        const std::string what = "--markers " + std::to_string(*command.markers) + ": ";
-        switch (session.LoadMarkerAnalysis(handle, *command.markers)) {
-          case AnalysisSession::MarkerLoad::kLoaded: break;
-          case AnalysisSession::MarkerLoad::kNotFound:
-            throw Failure(what + "the database has no visible analysis with that id");
-          case AnalysisSession::MarkerLoad::kNoMarkers:
-            throw Failure(what + "the analysis has no two peaks named as n-paraffins of the base, in elution order");
-        }
-      }
       added = session.AddAnalyses(handle, command.ids);
     } catch (const DataBase::SqlException& e) {
       added.databaseError = e.what();
     }
     if (added.databaseError) throw Failure("database " + command.db.string() + ": " + *added.databaseError);
     if (session.Analyses().empty()) throw Failure("no analysis loaded: the database has none of the ids visible");
-    if (command.limits) ChooseLimits(session, *command.limits, baseFile);
 
     CXMLWrapper xml;
     xml.Init();

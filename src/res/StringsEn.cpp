@@ -128,6 +128,10 @@ const StringEntry kStrings[] = {
     {420, u"Compliance with %s"},
     {421, u"The limits and the list of regulated components could not be read:\n%s"},
     {422, u"The choice of limits could not be stored in the settings: it holds until the window is closed."},
+    {500, u"The marker analysis (id %d) is not in the analysis database (it is missing, hidden or deleted): analyses without n-paraffins of their own are identified by name only. Choose a marker analysis in \"Analysis settings\"."},
+    {501, u"The marker analysis (id %d) could not be read: %s"},
+    {502, u"The marker analysis (id %d) has no two n-paraffins of the base in elution order: analyses without n-paraffins of their own are identified by name only."},
+    {503, u" The index scale was retuned on %d reference peaks, correction from %+.1f to %+.1f units."},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 

@@ -7,13 +7,68 @@
 #include "data/Handle.h"
 #include "data/SqlException.h"
 #include "platform/FileError.h"
+#include "platform/Format.h"
+#include "platform/Text.h"
+#include "res/ResourceModule.h"
 #include "report/ResultsJson.h"
 
-BaseRead AnalysisSession::Start() {
+SetupOutcome AnalysisSession::Start(const RunSetup& setup) {
   m_analyses.clear();
-  BaseRead read;
-  if (!m_unsavedEdits) read = LoadChosenBase();
-  return read;
+  SetupOutcome outcome;
+  if (setup.baseFile) outcome.base.read = LoadBaseFile(setup.base, *setup.baseFile);
+  else if (!m_unsavedEdits) outcome.base.read = LoadBaseFile(setup.base, BaseFilePath(setup.base));
+  ApplyIdentificationAndLimits(setup, outcome);
+  Recalculate();
+  return outcome;
+}
+
+SetupOutcome AnalysisSession::Apply(const RunSetup& setup, bool dropUnsavedEdits) {
+  SetupOutcome outcome;
+  if (setup.baseFile) {
+    outcome.base.save = WriteBaseBack();
+    outcome.base.read = LoadBaseFile(setup.base, *setup.baseFile);
+  } else {
+    outcome.base = SwitchBase(setup.base, dropUnsavedEdits);
+    // The set-up in use chosen again: nothing read, nothing recalculated.
+    if (outcome.base.unchanged && m_applied == setup) {
+      outcome.markers = m_markerLoad;
+      outcome.markerError = m_markerError;
+      outcome.regulatoryError = m_regulatoryError;
+      return outcome;
+    }
+  }
+  ApplyIdentificationAndLimits(setup, outcome);
+  Recalculate();
+  return outcome;
+}
+
+void AnalysisSession::ApplyIdentificationAndLimits(const RunSetup& setup, SetupOutcome& outcome) {
+  m_applied = setup;
+  m_identification.mode = setup.identification;
+  m_identification.window = setup.indexWindow;
+  m_identification.markerFirstCarbon = setup.markerFirstCarbon;
+  m_identification.markerAnalysis = nullptr;
+  m_markerAnalysis.reset();
+  m_markerAssay = 0;
+  m_markerLoad = MarkerLoad::kNone;
+  m_markerError.clear();
+  if (setup.identification == IdentificationMode::NamesThenIndex && setup.markerAssay != 0)
+    m_markerLoad = LoadMarkerAnalysis(setup.database, setup.markerAssay, m_markerError);
+  outcome.markers = m_markerLoad;
+  outcome.markerError = m_markerError;
+
+  std::filesystem::path folder;
+  if (setup.regulatoryFolder) {
+    folder = *setup.regulatoryFolder;
+  } else {
+    const std::filesystem::path baseFile = setup.baseFile ? *setup.baseFile : BaseFilePath(setup.base);
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(baseFile, error);
+    folder = RegulatoryDataFolder((error ? baseFile : absolute).parent_path());
+  }
+  outcome.regulatoryError = m_regulatoryError = LoadRegulatoryData(folder);
+  if (setup.limitSet) outcome.unknownLimitSet = !ChooseLimitSet(*setup.limitSet);
+  else ChooseLimitSet(ReadLimitSetSetting(m_regulatory));
 }
 
 AnalysisSession::Added AnalysisSession::AddAnalyses(DataBase::Handle& handle, std::span<const std::uint32_t> ids,
@@ -48,6 +103,7 @@ void AnalysisSession::RemoveAll() {
 void AnalysisSession::Recalculate() {
   m_messages.Clear();
   AddAnalysisCountMessage(m_messages, m_analyses.size());
+  if (std::optional<std::u16string> problem = MarkerProblem()) m_messages.AddWarning(std::move(*problem));
   m_results.Recalculate(m_analyses, m_library, m_messages, m_identification);
   m_concTexts = ConcentrationTexts(m_results);
   m_octaneTexts = ::OctaneTexts(m_results, m_library.GroupNames());
@@ -65,6 +121,7 @@ void AnalysisSession::ComputeCompliance() {
 }
 
 std::optional<std::string> AnalysisSession::LoadRegulatoryData(const std::filesystem::path& folder) {
+  m_regulatoryFolder = folder;
   try {
     m_regulatory = ::LoadRegulatoryData(folder);
     m_regulatoryLoaded = true;
@@ -117,6 +174,12 @@ BaseRead AnalysisSession::LoadBaseFile(int base, const std::filesystem::path& fi
 }
 
 BaseChange AnalysisSession::ChangeBase(int newBase, bool dropUnsavedEdits) {
+  BaseChange change = SwitchBase(newBase, dropUnsavedEdits);
+  if (!change.unchanged && !change.editsAtRisk && change.read.Ok()) Recalculate();
+  return change;
+}
+
+BaseChange AnalysisSession::SwitchBase(int newBase, bool dropUnsavedEdits) {
   BaseChange change;
   if (newBase == m_library.m_base && m_baseLoaded) {
     change.unchanged = true;
@@ -128,7 +191,6 @@ BaseChange AnalysisSession::ChangeBase(int newBase, bool dropUnsavedEdits) {
     return change;
   }
   change.read = LoadBaseFile(newBase, BaseFilePath(newBase));
-  if (change.read.Ok()) Recalculate();
   return change;
 }
 
@@ -154,24 +216,34 @@ BaseWrite AnalysisSession::WriteBaseBack() {
   return write;
 }
 
-void AnalysisSession::SetIdentification(IdentificationMode mode, double window) {
-  m_identification.mode = mode;
-  m_identification.window = window;
-}
-
-AnalysisSession::MarkerLoad AnalysisSession::LoadMarkerAnalysis(DataBase::Handle& handle, std::uint32_t id) {
-  DropMarkerAnalysis();
+MarkerLoad AnalysisSession::LoadMarkerAnalysis(const std::optional<std::u16string>& database, std::uint32_t id,
+                                               std::string& error) {
+  m_markerAssay = id;
   AnalysisList list;
-  if (list.LoadAnalysis(handle, id) < 0) return MarkerLoad::kNotFound;
+  try {
+    DataBase::Handle handle(database ? database->c_str() : nullptr);
+    if (list.LoadAnalysis(handle, id) < 0) return MarkerLoad::kNotFound;
+  } catch (const DataBase::SqlException& e) {
+    error = e.what();
+    return MarkerLoad::kUnreadable;
+  }
   m_markerAnalysis = std::move(list[0]);
   m_identification.markerAnalysis = &*m_markerAnalysis;
   return RetentionIndexScale(MarkerTimes(*m_markerAnalysis, m_library)).Usable() ? MarkerLoad::kLoaded
                                                                                   : MarkerLoad::kNoMarkers;
 }
 
-void AnalysisSession::DropMarkerAnalysis() {
-  m_identification.markerAnalysis = nullptr;
-  m_markerAnalysis.reset();
+std::optional<std::u16string> AnalysisSession::MarkerProblem() const {
+  const auto id = static_cast<std::int32_t>(m_markerAssay);
+  switch (m_markerLoad) {
+    case MarkerLoad::kNone:
+    case MarkerLoad::kLoaded: return std::nullopt;
+    case MarkerLoad::kNotFound: return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_NOT_FOUND), id);
+    case MarkerLoad::kUnreadable:
+      return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_UNREADABLE), id, platform::FromUtf8(m_markerError));
+    case MarkerLoad::kNoMarkers: return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_NO_SERIES), id);
+  }
+  return std::nullopt;
 }
 
 ReportSources AnalysisSession::Report(std::int32_t device) const {

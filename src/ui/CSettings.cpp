@@ -1,7 +1,6 @@
 #include "ui/CSettings.h"
 
 #include <QLineEdit>
-#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -12,13 +11,6 @@
 #include "platform/ui/ModuleIcon.h"
 #include "platform/ui/UiSeams.h"
 #include "res/ResourceModule.h"
-
-namespace {
-
-// A window wider than this is no identification any more.
-constexpr double kLargestWindow = 1000.0;
-
-}  // namespace
 
 CSettings::CSettings() : TemplateDialog(kTemplate) {}
 
@@ -41,20 +33,6 @@ void CSettings::OnInitDialog() {
   UpdateData(false);
 }
 
-std::optional<double> CSettings::TypedWindow() const {
-  std::string text = platform::ToUtf8(m_strWindow);
-  text.erase(0, text.find_first_not_of(' '));
-  text.erase(text.find_last_not_of(' ') + 1);
-  for (char& c : text)
-    if (c == ',') c = '.';
-  double window = 0.0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), window);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(window) ||
-      window < 0.0 || window > kLargestWindow)
-    return std::nullopt;
-  return window;
-}
-
 void CSettings::Warn(int stringId, int controlId) {
   platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(stringId)), Window()->windowTitle(),
                            QMessageBox::Warning, QMessageBox::Ok);
@@ -67,7 +45,7 @@ void CSettings::Warn(int stringId, int controlId) {
 void CSettings::OnOK() {
   if (!UpdateData(true)) return;
   if (m_nBase != kBaseGost && m_nBase != kBaseAstm) return;  // no button checked: nothing to store
-  const std::optional<double> window = TypedWindow();
+  const std::optional<double> window = ParseIndexWindow(m_strWindow);
   if (!window) return Warn(res::IDS_ENTER_INDEX_WINDOW, kIdWindow);
   if (m_nMarkerAssay < 0) return Warn(res::IDS_ENTER_MARKER_ASSAY, kIdMarkerAssay);
   // A choice the host cannot keep is still used, but never passed off as stored.
@@ -75,7 +53,7 @@ void CSettings::OnOK() {
     platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_BASE_SETTING_NOT_STORED)),
                              Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
   m_identification =
-      IdentificationSetting{m_nIdentify == 1, KeptWindow(*window), static_cast<std::uint32_t>(m_nMarkerAssay)};
+      IdentificationSetting{m_nIdentify == 1, *window, static_cast<std::uint32_t>(m_nMarkerAssay), m_shown.markerFirstCarbon};
   m_bIdentificationChanged = m_identification.byIndex != m_shown.byIndex ||
                              m_identification.window != m_shown.window ||
                              m_identification.markerAssay != m_shown.markerAssay;

@@ -35,8 +35,6 @@ class CSettings : public platform::TemplateDialog {
   void OnOK() override;
 
  private:
-  // The window typed, or nothing when it is no number from 0 to 1000.
-  std::optional<double> TypedWindow() const;
   void Warn(int stringId, int controlId);
 
   IdentificationSetting m_shown;

@@ -354,6 +354,9 @@ TEST_F(ZelvatReportTest, IdentificationByRetentionIndex) {
   const ProcessResult messages = run({"--identify", "index", "--markers", "1", "--index-window", "0.5"}, "--messages");
   ASSERT_EQ(messages.status, 0) << messages.err;
   EXPECT_NE(messages.out.find("Маркеры из анализа маркеров (id 1): C4, C5, C6, C7."), std::string::npos) << messages.out;
+  // The window as the settings dialog reads it: a decimal comma, and whole hundredths.
+  EXPECT_EQ(run({"--identify", "index", "--markers", "1", "--index-window", "0,5"}, "--messages").out, messages.out);
+  EXPECT_EQ(run({"--identify", "index", "--markers", "1", "--index-window", "0.504"}, "--messages").out, messages.out);
   const ProcessResult noMarkers = run({"--identify", "index"}, "--messages");
   EXPECT_NE(noMarkers.out.find("Анализ 1: нет времен удерживания маркеров"), std::string::npos) << noMarkers.out;
 
@@ -367,7 +370,8 @@ TEST_F(ZelvatReportTest, IdentificationByRetentionIndex) {
   for (std::vector<std::string> wrong : std::vector<std::vector<std::string>>{
            {"--identify", "fuzzy"},
            {"--identify", "index", "--index-window", "-1"},
-           {"--identify", "index", "--index-window", "1,5"},
+           {"--identify", "index", "--index-window", "1000.01"},
+           {"--identify", "index", "--index-window", "1e1"},
            {"--identify", "index", "--index-window", "nan"},
            {"--identify", "index", "--markers", "x"},
            {"--markers", "1"},
