@@ -162,6 +162,7 @@ void ResetAnalysis(const Analysis& analysis, AnalysisResult& result) {
   result.totalMass = 0.0;
   result.indexScale.Clear();
   result.ownMarkers = false;
+  result.indexCorrection.Clear();
   result.peaks.resize(analysis.peaks.size());
 }
 
@@ -182,6 +183,9 @@ void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& 
     pr.massPercent = -1.0;
     pr.identifiedBy = IdentifiedBy::None;
     pr.retentionIndex.reset();
+    pr.indexCorrection = 0.0;
+    pr.reference = false;
+    pr.indexDeviation = 0.0;
     if (peak.name.empty()) {
       ++k;
       pr.namelessNo = k;
@@ -194,7 +198,7 @@ void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& 
       pr.component = index.Find(peak.name);
       if (pr.component) {
         pr.identifiedBy = IdentifiedBy::Name;
-        if (byIndex) byIndex->Named(pr.component, peak.time);
+        if (byIndex) byIndex->Named(pr.component, i, peak.time);
       } else {
         ++result.unidentifiedCount;
         if (byIndex) byIndex->Unnamed(i);

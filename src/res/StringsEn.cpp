@@ -132,6 +132,9 @@ const StringEntry kStrings[] = {
     {501, u"The marker analysis (id %d) could not be read: %s"},
     {502, u"The marker analysis (id %d) has no two n-paraffins of the base in elution order: analyses without n-paraffins of their own are identified by name only."},
     {503, u" The index scale was retuned on %d reference peaks, correction from %+.1f to %+.1f units."},
+    {504, u"Off the base"},
+    {505, u"reference"},
+    {506, u"Reference"},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 #include "CalcFixtures.h"
 #include "LiteralRecalculate.h"
 #include "calc/GroupComposition.h"
+#include "calc/IndexCorrectionFit.h"
 #include "calc/IndexIdentifier.h"
 #include "calc/RetentionIndexScale.h"
 #include "platform/Format.h"
@@ -62,6 +64,45 @@ TEST(RetentionIndexScale, UnusableWithoutTwoMarkersInElutionOrder) {
     EXPECT_FALSE(scale.Usable());
     EXPECT_FALSE(scale.IndexAt(5.5));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The correction of a column.
+
+// A hump of two units between two n-paraffins, as a column of another film gives it.
+double Hump(double index) { return -2.0 * std::sin(std::numbers::pi * (index - 600.0) / 100.0); }
+
+TEST(IndexCorrectionFit, FollowsABendAndLeavesAWrongReferenceAside) {
+  std::vector<IndexCorrectionFit::Point> named, more;
+  for (double x = 600.0; x <= 700.0; x += 2.5) named.push_back({x, Hump(x)});
+  more.push_back({651.0, Hump(651.0) + 3.0});  // matched to a record three units off
+  IndexCorrectionFit fit;
+  fit.Share(named);
+  IndexCorrection curve;
+  fit.Fit(more, curve);
+  ASSERT_FALSE(curve.Empty());
+  for (double x = 600.0; x <= 700.0; x += 5.0) EXPECT_NEAR(curve.At(x), Hump(x), 0.1) << x;
+  // Constant beyond the references.
+  EXPECT_EQ(curve.At(500.0), curve.At(600.0));
+  EXPECT_EQ(curve.At(900.0), curve.At(700.0));
+  EXPECT_NEAR(curve.Least(), -2.0, 0.1);
+  EXPECT_NEAR(curve.Greatest(), 0.0, 0.1);
+
+  // Too few references, or one that is no number: no correction.
+  const std::vector<IndexCorrectionFit::Point> few = {{600, 1}, {610, 1}, {620, 1}, {630, 1}};
+  fit.Share(few);
+  fit.Fit({}, curve);
+  EXPECT_TRUE(curve.Empty());
+  EXPECT_EQ(curve.At(610.0), 0.0);
+  fit.Fit({{640.0, NAN}}, curve);
+  EXPECT_TRUE(curve.Empty());
+  fit.Fit({{640.0, 1.0}}, curve);
+  ASSERT_FALSE(curve.Empty());
+  EXPECT_NEAR(curve.At(615.0), 1.0, 1e-6);
+  // References out of order are taken in order.
+  fit.Share({{630, 1}, {600, 1}, {620, 1}, {610, 1}, {640, 1}});
+  fit.Fit({}, curve);
+  EXPECT_NEAR(curve.At(625.0), 1.0, 1e-6);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,10 +182,16 @@ TEST(IndexIdentification, AssignmentRules) {
       {"tie of records: the earlier in library order, not the lower index", {{u"", 5.5625}}, 10.0, {{u"B", 'i'}}},
       {"two records at one index: the earlier", {{u"", 6.5}}, 1.5, {{u"C", 'i'}}},
       {"record claimed twice: the closer peak wins", {{u"", 5.496}, {u"", 5.502}}, 1.5, {{u"-", '-'}, {u"A", 'i'}}},
-      {"a tie of peaks: the earlier", {{u"", 6.375}, {u"", 6.625}}, 20.0, {{u"C", 'i'}, {u"-", '-'}}},
+      {"a tie of peaks: the earlier", {{u"", 7.85}, {u"", 7.95}}, 10.0, {{u"High", 'i'}, {u"-", '-'}}},
+      {"two peaks, two records at one index: one each, in library order", {{u"", 6.375}, {u"", 6.625}}, 20.0,
+       {{u"C", 'i'}, {u"D", 'i'}}},
       {"found by name, not taken again by index", {{u"", 5.5}, {u"a", 5.6}}, 1.5, {{u"-", '-'}, {u"A", 'n'}}},
-      {"the nearest record taken: no fall-back to the next", {{u"A", 5.5}, {u"", 5.508}}, 20.0,
+      {"the nearest record taken by name: the next one within the window", {{u"A", 5.5}, {u"", 5.508}}, 20.0,
+       {{u"A", 'n'}, {u"B", 'i'}}},
+      {"the nearest record taken by name, the next one outside the window", {{u"A", 5.5}, {u"", 5.508}}, 1.5,
        {{u"A", 'n'}, {u"-", '-'}}},
+      {"one matching over the run: the earlier peak takes the earlier record, not nothing", {{u"", 5.57}, {u"", 5.61}},
+       10.0, {{u"A", 'i'}, {u"B", 'i'}}},
       {"a marker found by name is not taken again", {{u"", 6.0}}, 1.5, {{u"-", '-'}}},
       {"outside the window", {{u"", 6.3}, {u"", 6.483}, {u"", 6.514}}, 1.5, {{u"-", '-'}, {u"-", '-'}, {u"C", 'i'}}},
       {"window zero: only the exact index", {{u"", 6.5}, {u"", 5.5000001}}, 0.0, {{u"C", 'i'}, {u"-", '-'}}},
@@ -173,11 +220,19 @@ TEST(IndexIdentification, IndicesAndCounts) {
   engine.messages.Clear();
   engine.results.Recalculate(list, lib, engine.messages, ByIndex());
   const AnalysisResult& r = engine.results.m_analyses[0];
-  // The scale gives every peak its index; the peaks no name identified carry theirs.
+  // The scale gives every peak its index; the peaks no name identified carry theirs. Too few
+  // references for a retune: no correction, no reference.
   ASSERT_TRUE(r.indexScale.Usable());
   EXPECT_TRUE(r.ownMarkers);
-  EXPECT_EQ(r.indexScale.IndexAt(r.peaks[0].retentionTime), 500.0);
+  EXPECT_TRUE(r.indexCorrection.Empty());
+  std::size_t segment = 0;
+  EXPECT_EQ(r.RetentionIndexOf(r.peaks[0], segment), 500.0);
   EXPECT_FALSE(r.peaks[0].retentionIndex);
+  for (const PeakResult& p : r.peaks) {
+    EXPECT_EQ(p.indexCorrection, 0.0);
+    EXPECT_FALSE(p.reference);
+  }
+  EXPECT_EQ(r.peaks[3].indexDeviation, 0.0);
   ASSERT_TRUE(r.peaks[4].retentionIndex);
   EXPECT_NEAR(*r.peaks[4].retentionIndex, 630.0, 1e-9);
   EXPECT_EQ(r.peaks[4].retentionIndex, r.indexScale.IndexAt(r.peaks[4].retentionTime));

@@ -357,6 +357,23 @@ TEST_F(ZelvatReportTest, IdentificationByRetentionIndex) {
   // The window as the settings dialog reads it: a decimal comma, and whole hundredths.
   EXPECT_EQ(run({"--identify", "index", "--markers", "1", "--index-window", "0,5"}, "--messages").out, messages.out);
   EXPECT_EQ(run({"--identify", "index", "--markers", "1", "--index-window", "0.504"}, "--messages").out, messages.out);
+  // The JSON results carry each peak identified by index: where, how far off, with what correction.
+  const ProcessResult json = run({"--identify", "index", "--markers", "1"}, "--json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(testfiles::SchemaProblems(json.out), "");
+  int matched = 0;
+  const nlohmann::json results = nlohmann::json::parse(json.out);
+  for (const nlohmann::json& component : results["components"]) {
+    EXPECT_EQ(component["identified_by"] == "index", !component["index_matches"].empty());
+    for (const nlohmann::json& m : component["index_matches"]) {
+      ++matched;
+      EXPECT_EQ(m["analysis"], 1);
+      EXPECT_LE(std::fabs(m["deviation"].get<double>()), 1.5);
+      EXPECT_NEAR(m["index"].get<double>() - m["deviation"].get<double>(), std::round(m["index"].get<double>() - m["deviation"].get<double>()), 1e-6)
+          << "the base's indices are whole";
+    }
+  }
+  EXPECT_GT(matched, 4);
   const ProcessResult noMarkers = run({"--identify", "index"}, "--messages");
   EXPECT_NE(noMarkers.out.find("Анализ 1: нет времен удерживания маркеров"), std::string::npos) << noMarkers.out;
 
