@@ -1,24 +1,57 @@
 #include "host/import/PeakIntegrator.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <numbers>
+#include <numeric>
 
-// How the peaks are found. The signal is cut at non-finite samples into segments; in each, a
-// lightly smoothed copy is followed up and down with a hysteresis of a few noise deviations,
-// which gives alternating valleys and apexes that noise alone does not produce. From each apex
-// the smoothed slope is followed outward until it levels out (or the valley is reached): where
-// two neighbours' flanks meet at a valley with no level stretch between them they are fused and
-// split by a perpendicular drop there; a straight baseline runs under each peak or cluster,
-// broken at any valley that lies below it. Areas are summed from the raw samples (trapezoids),
-// apex time and height come from a small least-squares parabola through the raw top samples.
-// Every pass walks the samples a bounded number of times: linear in the signal's length.
+#include "host/import/IntegratorKernels.h"
+
+// How a chromatogram is integrated, step by step (the passes over long stretches of samples are
+// in IntegratorKernels.cpp):
+//  1. The signal is cut at non-finite samples into segments; each is integrated on its own.
+//  2. Noise: the deviation of the detector noise, from the first differences of the samples.
+//  3. Width: the typical width at half height of the clearly visible peaks (or the method's);
+//     it sets the smoothing, what is level, what is a hump and what is a spike.
+//  4. Detection: a lightly smoothed copy is followed up and down with a hysteresis of a few noise
+//     deviations, which gives alternating valleys and apexes that noise alone does not produce.
+//     Humps far wider than a peak, spikes (which stand out of the raw samples far more than out
+//     of the smoothed signal) and apexes inside an inhibited range are no peaks.
+//  5. Limits: from each apex the smoothed slope is followed outward until it levels out, the
+//     valley is reached, or an event (a forced baseline, an inhibited range) stops it. A flank
+//     that runs on into a dip (below the peak's other foot, with the signal beyond climbing back
+//     to a level stretch) ends where it crossed that level instead.
+//  6. Run baseline: where a peak's flank ends on a level stretch, and at every valley between
+//     neighbours, lies a candidate baseline point. A point above the line through its neighbours
+//     (a valley by more than the noise, a level stretch clearly) is no baseline point: the signal
+//     has not come back to the baseline there. What remains is the run's baseline, followed
+//     through drift and humps; between two of its points runs a straight line, under one peak or
+//     under a whole cluster of peaks that do not come back to it, which a perpendicular drops at
+//     each valley divide. A valley that comes down to the baseline within the noise is one of its
+//     points (valley to valley).
+//  7. Skims: a small peak on the flank of a much taller one (`SkimOff`) is skimmed off by an
+//     exponential continuing the parent's decaying flank, or high on a broad peak by a tangent;
+//     the parent keeps the area under the skim.
+//  8. Limits on height and area: a peak below them gives its area to the neighbour it is fused
+//     to (a rider to its parent).
+//  9. Areas are summed from the raw samples (trapezoids) above the baseline or the skim; apex time
+//     and height come from a small least-squares parabola through the raw top samples. Each peak
+//     keeps its baseline code and the baseline's level at its limits.
+// Every step walks the samples a bounded number of times: linear in the signal's length.
 
 namespace {
+
+using integrator::FollowFall;
+using integrator::FollowRise;
+using integrator::LargestDifference;
+using integrator::MovingAverage;
+using integrator::SmallestDifference;
+using integrator::TrapezoidSum;
+using integrator::TriangleAverage;
+using integrator::TriangleStorage;
+using integrator::TwoPassAverage;
+using integrator::WindowSum;
 
 // Smoothed-noise deviations a local maximum must rise above both its valleys to be a candidate.
 constexpr double kSwingSigmas = 6.0;
@@ -28,9 +61,17 @@ constexpr double kMinHeightSigmas = 10.0;
 constexpr double kFlatSlopeSigmas = 3.0;
 // …or below this share of the flank's steepest slope, whichever is larger.
 constexpr double kFlatSlopeFraction = 0.002;
-// A valley is taken onto the baseline when it lies this many smoothed-noise deviations below
-// the cluster's straight baseline.
-constexpr double kBelowBaselineSigmas = 4.0;
+// A candidate baseline point is on the baseline when it lies no more than this many
+// smoothed-noise deviations above the line through its neighbours on the baseline: a valley
+// must come down to it within the noise, while a level stretch, where a flank has come to rest,
+// is baseline unless it lies clearly above.
+constexpr double kValleyOnBaselineSigmas = 1.0;
+constexpr double kLevelOnBaselineSigmas = 3.0;
+// A flank has run into a dip when the signal beyond its end climbs back, within this many
+// typical widths…
+constexpr double kDipWidths = 6.0;
+// …to a level stretch this many smoothed-noise deviations above it: as deep as the least peak.
+constexpr double kDipSigmas = 10.0;
 // Differences the noise estimate looks at, at most (evenly spread over the run): enough to tell
 // the noise's deviation to about 2 %, which moves no threshold by as much as a peak's own noise.
 constexpr std::size_t kNoiseDifferences = 8192;
@@ -41,8 +82,29 @@ constexpr double kFallbackWidthSamples = 12.0;
 // The widest typical peak (seconds at half height) an estimate may give: broader humps on a
 // capillary run are baseline wander, and must not set the scale when there is nothing else.
 constexpr double kWidestEstimateSeconds = 20.0;
-// A hump wider at half height than this many typical widths is baseline wander, not a peak.
+// A hump wider at half height than this many typical widths is baseline wander, not a peak;
+// a level stretch this long is baseline whatever its level.
 constexpr double kWidestPeakFactor = 10.0;
+// A spike of a sample or three stands out of the raw samples far more than out of the smoothed
+// signal, which spreads it over the smoothing window: a third of the window's width times more,
+// and at least this many times; a peak, smooth over many samples, stands out the same in both.
+constexpr double kLeastSpikeRatio = 2.0;
+// Skims: the parent's flank, continued under the rider as an exponential, must still carry at
+// least this share of the rider's own height at the rider's apex…
+constexpr double kSkimUnderShare = 0.1;
+// …and fall like an exponential where it is fitted: the fall over the step nearer the rider at
+// most this many times the fall over the step before. A Gaussian's flank falls ever faster (at
+// least 1.4 times on the steps a rider close enough to matter gives), and neighbours that merely
+// touch, however unequal, are divided by a drop.
+constexpr double kExponentialSteps = 1.25;
+// A rider whose valley lies above this share of its parent's height sits where a peak's flank
+// still curves down (a Gaussian's turns at 0.61): a tangent from the valley under it stays close
+// to the flank. Lower down, where flanks curve up, a tangent would cut the rider (for Gaussian
+// neighbours it loses 20–85 % of the rider's area where a drop loses 1–25 %).
+constexpr double kTangentValleyShare = 0.6;
+
+// ---------------------------------------------------------------------------------------------
+// 1. Segments
 
 struct Segment {
   std::size_t begin = 0;
@@ -55,68 +117,21 @@ struct Range {
   double highest = std::numeric_limits<double>::lowest();
 };
 
-// Two doubles side by side in one of the processor's vector registers (SSE2 on x86-64): every
-// operation works on both lanes at once and rounds each exactly as the same operation on one
-// double would, so a pass written with them gives the digits of the pass written without.
-using Pair = double __attribute__((vector_size(16)));
-
-Pair LoadPair(const double* p) {
-  Pair v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
-}
-
-Pair SplatPair(double v) { return Pair{v, v}; }
-
-// Runs of finite samples long enough to hold a peak, and the range of the samples in them.
-// A signal without gaps (the usual case) is told by one branch-free pass, two samples at a time,
-// that also gives the range. v − v is 0 for every finite sample and not a number otherwise, so
-// the sum of those differences tells whether a sample is not finite; then the samples are
-// looked at one by one.
+// Runs of finite samples long enough to hold a peak, and the range of the samples in them. A
+// signal without gaps (the usual case) is told by one pass that also gives the range; otherwise
+// the samples are looked at one by one.
 void FiniteSegments(std::span<const double> y, std::vector<Segment>& segments, Range& range) {
   constexpr std::size_t kShortest = 5;
   segments.clear();
   range = Range{};
-  // eight samples a step in four pairs of each, so that no operation waits on the one before
-  struct Lanes {
-    Pair lo, hi, zero;
-    void Take(Pair v) {
-      lo = v < lo ? v : lo;
-      hi = v > hi ? v : hi;
-      zero += v - v;
-    }
-    void Take(const Lanes& other) {
-      lo = other.lo < lo ? other.lo : lo;
-      hi = other.hi > hi ? other.hi : hi;
-      zero += other.zero;
-    }
-  };
-  const Lanes none{SplatPair(range.lowest), SplatPair(range.highest), SplatPair(0.0)};
-  Lanes l0 = none, l1 = none, l2 = none, l3 = none;
-  const std::size_t n = y.size(), whole = n / 8 * 8;
-  for (std::size_t i = 0; i < whole; i += 8) {
-    l0.Take(LoadPair(y.data() + i));
-    l1.Take(LoadPair(y.data() + i + 2));
-    l2.Take(LoadPair(y.data() + i + 4));
-    l3.Take(LoadPair(y.data() + i + 6));
-  }
-  l0.Take(l1);
-  l2.Take(l3);
-  l0.Take(l2);
-  double lowest = std::min(l0.lo[0], l0.lo[1]), highest = std::max(l0.hi[0], l0.hi[1]);
-  double zeros = l0.zero[0] + l0.zero[1];
-  for (std::size_t i = whole; i < n; ++i) {
-    lowest = y[i] < lowest ? y[i] : lowest;
-    highest = y[i] > highest ? y[i] : highest;
-    zeros += y[i] - y[i];
-  }
-  if (zeros == 0.0) {
-    range.lowest = lowest;
-    range.highest = highest;
+  const std::size_t n = y.size();
+  const integrator::SignalScan scan = integrator::ScanSignal(y);
+  if (scan.finite) {
+    range.lowest = scan.lowest;
+    range.highest = scan.highest;
     if (n >= kShortest) segments.push_back({0, n});
     return;
   }
-  range = Range{};
   std::size_t i = 0;
   while (i < n) {
     while (i < n && !std::isfinite(y[i])) ++i;
@@ -131,41 +146,8 @@ void FiniteSegments(std::span<const double> y, std::vector<Segment>& segments, R
   }
 }
 
-// The middle value of `values` (which it may reorder): the one a full selection picks. A full
-// selection walks a long array several times on branches no processor predicts; instead, an
-// evenly spread sample brackets the middle, one branch-free pass counts what lies below the
-// bracket and gathers what lies within it, and only those few are selected among. Should the
-// bracket miss the middle (rarely), the full selection runs. `scratch` is working storage.
-double Median(std::vector<double>& values, std::vector<double>& scratch) {
-  if (values.empty()) return 0.0;
-  const std::size_t n = values.size(), k = n / 2;
-  constexpr std::size_t kSample = 512, kMargin = 40;  // the bracket: ±3.5 deviations of the sample's rank
-  if (n >= 8 * kSample) {
-    std::array<double, kSample> sample;
-    for (std::size_t i = 0; i < kSample; ++i) sample[i] = values[i * n / kSample];
-    std::sort(sample.begin(), sample.end());
-    const std::size_t rank = k * kSample / n;
-    const double low = sample[rank > kMargin ? rank - kMargin : 0];
-    const double high = sample[std::min(kSample - 1, rank + kMargin)];
-    if (scratch.size() < n) scratch.resize(n);
-    std::size_t below = 0, above = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const double v = values[i];
-      scratch[i - below - above] = v;  // kept when it lies within
-      below += v < low ? 1 : 0;
-      above += v > high ? 1 : 0;
-    }
-    const std::size_t within = n - below - above;
-    if (below <= k && k < below + within) {
-      const auto middle = scratch.begin() + static_cast<std::ptrdiff_t>(k - below);
-      std::nth_element(scratch.begin(), middle, scratch.begin() + static_cast<std::ptrdiff_t>(within));
-      return *middle;
-    }
-  }
-  auto middle = values.begin() + static_cast<std::ptrdiff_t>(k);
-  std::nth_element(values.begin(), middle, values.end());
-  return *middle;
-}
+// ---------------------------------------------------------------------------------------------
+// 2. Noise
 
 // The deviation of the detector noise: median absolute deviation of the first differences
 // (of an evenly spread subset on long runs), which peaks, smooth over many samples, hardly
@@ -188,9 +170,9 @@ double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segm
   const double floor =
       std::max(1e-12 * (range.highest / 2 - range.lowest / 2), std::numeric_limits<double>::min());
   if (diffs.empty()) return floor;
-  const double center = Median(diffs, scratch);
+  const double center = integrator::Median(diffs, scratch);
   for (double& d : diffs) d = std::abs(d - center);
-  double sigma = 1.482602218505602 * Median(diffs, scratch) / std::numbers::sqrt2;
+  double sigma = 1.482602218505602 * integrator::Median(diffs, scratch) / std::numbers::sqrt2;
   if (!(sigma > 0.0)) {
     auto tenth = diffs.begin() + static_cast<std::ptrdiff_t>(diffs.size() * 9 / 10);
     std::nth_element(diffs.begin(), tenth, diffs.end());
@@ -210,190 +192,6 @@ double EstimateNoise(std::span<const double> y, const std::vector<Segment>& segm
     sigma = limit * std::sqrt(sum / static_cast<double>(std::max<std::size_t>(count, 1))) / std::numbers::sqrt2;
   }
   return std::isfinite(sigma) ? std::max(sigma, floor) : floor;
-}
-
-// The sum of in[lo, hi) relative to `reference`, in two pairs of partial sums that the
-// processor adds side by side (a flank walk starts one on every peak).
-double WindowSum(std::span<const double> in, std::size_t lo, std::size_t hi, double reference) {
-  const Pair references = SplatPair(reference);
-  Pair sum01 = SplatPair(0.0), sum23 = sum01;
-  std::size_t k = lo;
-  for (; k + 4 <= hi; k += 4) {
-    sum01 += LoadPair(in.data() + k) - references;
-    sum23 += LoadPair(in.data() + k + 2) - references;
-  }
-  double sum = (sum01[0] + sum01[1]) + (sum23[0] + sum23[1]);
-  for (; k < hi; ++k) sum += in[k] - reference;
-  return sum;
-}
-
-// Averages of the windows cut short by the ends, for i in [from, to): both window limits only
-// move up, so one running sum follows them.
-void ClippedAverages(std::span<const double> in, std::size_t half, double reference, std::size_t from,
-                     std::size_t to, std::span<double> out) {
-  if (from >= to) return;
-  const std::size_t n = in.size();
-  auto lower = [&](std::size_t i) { return i > half ? i - half : 0; };
-  auto upper = [&](std::size_t i) { return std::min(n, i + half + 1); };
-  std::size_t lo = lower(from), hi = upper(from);
-  double sum = WindowSum(in, lo, hi, reference);
-  for (std::size_t i = from;;) {
-    out[i] = reference + sum / static_cast<double>(hi - lo);
-    if (++i == to) break;
-    for (; hi < upper(i); ++hi) sum += in[hi] - reference;
-    for (; lo < lower(i); ++lo) sum -= in[lo] - reference;
-  }
-}
-
-// Averages of the full windows, for i in [from, to). The stretch is cut in four whose running
-// sums are independent, so the processor adds them side by side, two in each of two pairs,
-// instead of waiting on one long chain; each starts from a sum of its own first window, which
-// also keeps rounding from piling up along a long run.
-void FullAverages(std::span<const double> in, std::size_t half, double reference, std::size_t from,
-                  std::size_t to, std::span<double> out) {
-  const double full = 1.0 / static_cast<double>(2 * half + 1);
-  const std::size_t quarter = (to - from) / 4;
-  auto first = [&](std::size_t i) {
-    const double sum = WindowSum(in, i - half, i + half + 1, reference);
-    out[i] = reference + sum * full;
-    return sum;
-  };
-  const std::size_t a = from, b = a + quarter, c = b + quarter, d = c + quarter;
-  double sumD = first(d);
-  if (quarter > 0) {
-    Pair sumAB{first(a), first(b)}, sumCD{first(c), sumD};
-    const Pair references = SplatPair(reference), fulls = SplatPair(full);
-    const double* y = in.data();
-    for (std::size_t j = 1; j < quarter; ++j) {  // a + j > half: every window lies within
-      sumAB += Pair{y[a + j + half], y[b + j + half]} - Pair{y[a + j - half - 1], y[b + j - half - 1]};
-      sumCD += Pair{y[c + j + half], y[d + j + half]} - Pair{y[c + j - half - 1], y[d + j - half - 1]};
-      const Pair ab = references + sumAB * fulls, cd = references + sumCD * fulls;
-      out[a + j] = ab[0];
-      out[b + j] = ab[1];
-      out[c + j] = cd[0];
-      out[d + j] = cd[1];
-    }
-    sumD = sumCD[1];
-  }
-  for (std::size_t i = d + std::max<std::size_t>(quarter, 1); i < to; ++i) {
-    sumD += in[i + half] - in[i - half - 1];
-    out[i] = reference + sumD * full;
-  }
-}
-
-// Centred moving average over 2·half+1 samples (over fewer at the ends), summed relative to
-// the first sample so that a large offset costs no precision. `out` must not overlap `in`.
-void Box(std::span<const double> in, std::size_t half, std::span<double> out) {
-  const std::size_t n = in.size();
-  if (n == 0) return;
-  const double reference = in[0];
-  const std::size_t inner = n > half ? n - half : 0;  // windows [i − half, i + half] fit from half to inner
-  ClippedAverages(in, half, reference, 0, std::min(half, n), out);
-  if (inner > half) FullAverages(in, half, reference, half, inner, out);
-  ClippedAverages(in, half, reference, std::max(half, inner), n, out);
-}
-
-// Two passes: a triangular window, smooth enough for slopes. `once` is working storage.
-void Twice(std::span<const double> in, std::size_t half, std::span<double> once, std::span<double> out) {
-  Box(in, half, once);
-  Box(once, half, out);
-}
-
-// What Twice gives, in one pass instead of two, for a long signal. Where both windows fit (all
-// but 2·half samples at either end) the triangle's sum at i is the sum of the window sums A[k]
-// for k in [i − half, i + half], and both follow as running sums: A at the window's leading end
-// gains one sample and loses one, the triangle's sum gains that A and loses the one 2·half + 1
-// behind, kept in a small ring. The stretch is cut in four whose running sums (each relative to
-// its own first sample, so that a large offset costs no precision) go side by side, two in each
-// of two pairs. The stretches at the ends, where windows are cut short, come from Twice itself
-// over just enough samples. `work` is working storage.
-struct TriangleStorage {
-  std::vector<double> once, ends;
-  std::vector<Pair> ring;
-};
-
-void Triangle(std::span<const double> in, std::size_t half, std::span<double> out, TriangleStorage& work) {
-  const std::size_t n = in.size(), h = half, stretch = 4 * h + 1;
-  if (n < 2 * stretch + 8) {
-    work.once.resize(n);
-    Twice(in, half, work.once, out);
-    return;
-  }
-  work.once.resize(stretch);
-  work.ends.resize(stretch);
-  Twice(in.first(stretch), half, work.once, work.ends);
-  std::copy_n(work.ends.begin(), 2 * h, out.begin());
-  Twice(in.last(stretch), half, work.once, work.ends);
-  const auto tail = static_cast<std::ptrdiff_t>(2 * h);
-  std::copy_n(work.ends.end() - tail, 2 * h, out.end() - tail);
-
-  std::size_t slots = 1;  // ring slots per lane: a power of two holding 2·half + 2 window sums
-  while (slots < 2 * h + 2) slots *= 2;
-  const std::size_t mask = slots - 1;
-  work.ring.resize(2 * slots);
-  Pair* ring = work.ring.data();  // slot r of lanes 0, 1 at 2r, of lanes 2, 3 at 2r + 1
-  const double width = static_cast<double>(2 * h + 1), scale = 1.0 / (width * width);
-  const std::size_t from = 2 * h, length = (n - 4 * h) / 4;
-  std::size_t start[4];
-  double ref[4], window[4], triangle[4];
-  for (std::size_t j = 0; j < 4; ++j) {
-    const std::size_t c = from + j * length;  // the lane's first output
-    start[j] = c;
-    ref[j] = in[c];
-    double a = WindowSum(in, c - 2 * h, c + 1, ref[j]), sum = a;  // A[c − half]
-    ring[j / 2][j % 2] = a;                     // slot 0 of the lane
-    for (std::size_t r = 1; r <= 2 * h; ++r) {  // A[c − half + r]
-      a += in[c + r] - in[c + r - 2 * h - 1];
-      ring[2 * (r & mask) + j / 2][j % 2] = a;
-      sum += a;
-    }
-    window[j] = a;
-    triangle[j] = sum;
-    out[c] = ref[j] + sum * scale;
-  }
-  auto pair = [&](std::size_t first, std::size_t t, std::size_t offset) {  // in[start + t + offset − 2h − 1]
-    return Pair{in[start[first] + t + offset - 2 * h - 1], in[start[first + 1] + t + offset - 2 * h - 1]};
-  };
-  Pair window0{window[0], window[1]}, window1{window[2], window[3]};
-  Pair triangle0{triangle[0], triangle[1]}, triangle1{triangle[2], triangle[3]};
-  const Pair ref0{ref[0], ref[1]}, ref1{ref[2], ref[3]}, scales = SplatPair(scale);
-  for (std::size_t t = 1; t < length; ++t) {
-    // A[c + t + half] = A[c + t + half − 1] + in[c + t + 2·half] − in[c + t − 1]
-    window0 += pair(0, t, 4 * h + 1) - pair(0, t, 2 * h);
-    window1 += pair(2, t, 4 * h + 1) - pair(2, t, 2 * h);
-    const std::size_t lead = (t + 2 * h) & mask, trail = (t - 1) & mask;
-    ring[2 * lead] = window0;
-    ring[2 * lead + 1] = window1;
-    triangle0 += window0 - ring[2 * trail];
-    triangle1 += window1 - ring[2 * trail + 1];
-    const Pair value0 = ref0 + triangle0 * scales, value1 = ref1 + triangle1 * scales;
-    out[start[0] + t] = value0[0];
-    out[start[1] + t] = value0[1];
-    out[start[2] + t] = value1[0];
-    out[start[3] + t] = value1[1];
-  }
-  // the last lane runs on alone over what four equal stretches leave
-  double a = window1[1], sum = triangle1[1];
-  for (std::size_t t = length; start[3] + t < n - 2 * h; ++t) {
-    const std::size_t i = start[3] + t;
-    a += in[i + 2 * h] - in[i - 1];
-    const std::size_t lead = (t + 2 * h) & mask, trail = (t - 1) & mask;
-    ring[2 * lead + 1][1] = a;
-    sum += a - ring[2 * trail + 1][1];
-    out[i] = ref[3] + sum * scale;
-  }
-}
-
-// Central differences, one-sided at the ends.
-void ToSlope(std::span<const double> v, std::span<double> out) {
-  const std::size_t n = v.size();
-  if (n < 2) {
-    std::fill(out.begin(), out.end(), 0.0);
-    return;
-  }
-  out[0] = v[1] - v[0];
-  for (std::size_t i = 1; i + 1 < n; ++i) out[i] = (v[i + 1] - v[i - 1]) / 2.0;
-  out[n - 1] = v[n - 1] - v[n - 2];
 }
 
 // The factors by which two passes of the moving average reduce white noise in the signal and
@@ -417,73 +215,15 @@ NoiseGain SmoothingGain(std::size_t half) {
   return {std::sqrt(gain.signal), std::sqrt(gain.slope)};
 }
 
+// ---------------------------------------------------------------------------------------------
+// 4. Detection (the width estimate uses it too)
+
 // Alternating valleys and apexes of `s`, each swing at least `swing`: valleys[i] < apexes[i] <
 // valleys[i + 1]. A fall at the very start (a peak cut off by the run's start) is skipped.
 struct Extremes {
   std::vector<std::size_t> apexes;
   std::vector<std::size_t> valleys;
 };
-
-// Follows a rise (or a fall) of `s` from sample i on, `extreme` being the index of the highest
-// (lowest) sample so far: returns the index of the first sample `swing` below (above) the
-// highest (lowest) before it, or the length of `s`. Most stretches of sixteen samples can neither
-// end the swing nor (mostly) hold a new extreme, which their own highest and lowest sample,
-// taken side by side, tell at once; only the others are walked one by one.
-template <bool kRise>
-std::size_t FollowSwing(std::span<const double> s, std::size_t i, double swing, std::size_t& extreme) {
-  constexpr std::size_t kBlock = 16;
-  auto beyond = [](double v, double than) { return kRise ? v > than : v < than; };
-  auto back = [swing](double v, double from) { return (kRise ? from - v : v - from) >= swing; };
-  const std::size_t n = s.size();
-  double held = s[extreme];
-  while (i < n) {
-    if (i + kBlock <= n) {
-      const double* v = s.data() + i;
-      const Pair p0 = LoadPair(v), p1 = LoadPair(v + 2), p2 = LoadPair(v + 4), p3 = LoadPair(v + 6);
-      const Pair p4 = LoadPair(v + 8), p5 = LoadPair(v + 10), p6 = LoadPair(v + 12), p7 = LoadPair(v + 14);
-      auto higher = [](Pair a, Pair b) { return a > b ? a : b; };
-      auto lower = [](Pair a, Pair b) { return a < b ? a : b; };
-      const Pair high = higher(higher(higher(p0, p1), higher(p2, p3)), higher(higher(p4, p5), higher(p6, p7)));
-      const Pair low = lower(lower(lower(p0, p1), lower(p2, p3)), lower(lower(p4, p5), lower(p6, p7)));
-      const Pair sum = ((p0 + p1) + (p2 + p3)) + ((p4 + p5) + (p6 + p7));
-      const double hi = std::max(high[0], high[1]), lo = std::min(low[0], low[1]);
-      const double all = sum[0] + sum[1];  // NaN if one is
-      const double best = kRise ? hi : lo, worst = kRise ? lo : hi;
-      const double reach = kRise ? std::max(held, best) : std::min(held, best);
-      // On a steep flank a stretch spans more than the swing, yet goes all the way in the
-      // swing's own direction: from a first sample that does not end it, none does (swing > 0).
-      auto on = [&](std::size_t k) { return kRise ? v[k] <= v[k + 1] : v[k] >= v[k + 1]; };
-      auto onward = [&] {
-        const bool monotone = on(0) & on(1) & on(2) & on(3) & on(4) & on(5) & on(6) & on(7) & on(8) & on(9) &
-                              on(10) & on(11) & on(12) & on(13) & on(14);
-        return monotone && swing > 0.0 && !back(v[0], held);
-      };
-      if (all == all && (!back(worst, reach) || onward())) {
-        if (beyond(best, held)) {
-          // where it is first reached, told without a branch per sample: no sample lies beyond
-          // `best`, so reaching it is the one comparison the processor answers with one flag
-          auto at = [&](unsigned k) { return static_cast<unsigned>(kRise ? v[k] >= best : v[k] <= best) << k; };
-          const unsigned reached = at(0) | at(1) | at(2) | at(3) | at(4) | at(5) | at(6) | at(7) | at(8) | at(9) |
-                                   at(10) | at(11) | at(12) | at(13) | at(14) | at(15);
-          held = best;
-          extreme = i + static_cast<std::size_t>(std::countr_zero(reached));  // `best` is one of them
-        }
-        i += kBlock;
-        continue;
-      }
-    }
-    for (const std::size_t stop = std::min(n, i + kBlock); i < stop; ++i) {
-      const double v = s[i];
-      if (beyond(v, held)) {
-        held = v;
-        extreme = i;
-      } else if (back(v, held)) {
-        return i;
-      }
-    }
-  }
-  return n;
-}
 
 Extremes Zigzag(std::span<const double> s, double swing) {
   Extremes e;
@@ -508,12 +248,12 @@ Extremes Zigzag(std::span<const double> s, double swing) {
   if (i >= n) return e;
   for (++i; i < n; ++i) {
     if (rising) {
-      i = FollowSwing<true>(s, i, swing, hi);
+      i = FollowRise(s, i, swing, hi);
       if (i == n) break;
       e.apexes.push_back(hi);
       lo = i;
     } else {
-      i = FollowSwing<false>(s, i, swing, lo);
+      i = FollowFall(s, i, swing, lo);
       if (i == n) break;
       e.valleys.push_back(lo);
       hi = i;
@@ -531,8 +271,8 @@ double Crossing(std::span<const double> y, std::size_t i, std::ptrdiff_t step, d
   return static_cast<double>(i) + static_cast<double>(step) * std::clamp(t, 0.0, 1.0);
 }
 
-// Width at half height of one apex measured between its valleys; negative when a valley comes
-// first (the peak is fused too closely to measure).
+// Width at half height of one apex measured between its valleys, half way down to the higher
+// of them; negative when a valley comes first (the peak is fused too closely to measure).
 double HalfHeightWidth(std::span<const double> s, std::size_t left, std::size_t apex, std::size_t right) {
   const double half = (s[apex] + std::max(s[left], s[right])) / 2.0;
   std::size_t i = apex, j = apex;
@@ -541,6 +281,9 @@ double HalfHeightWidth(std::span<const double> s, std::size_t left, std::size_t 
   if (i == left || j == right) return -1.0;
   return Crossing(s, j, 1, half) - Crossing(s, i, -1, half);
 }
+
+// ---------------------------------------------------------------------------------------------
+// 3. Width
 
 // The typical width at half height, in samples, of the clearly visible peaks: the lower
 // quartile, so that the narrow early peaks of a temperature-programmed run are not smoothed
@@ -552,7 +295,7 @@ double EstimateWidth(std::span<const double> y, const std::vector<Segment>& segm
   std::vector<double> widths;
   for (const Segment& seg : segments) {
     const std::span<double> smoothed = s.first(seg.end - seg.begin);
-    Box(y.subspan(seg.begin, seg.end - seg.begin), kHalf, smoothed);
+    MovingAverage(y.subspan(seg.begin, seg.end - seg.begin), kHalf, smoothed);
     Extremes e = Zigzag(smoothed, swing);
     for (std::size_t k = 0; k < e.apexes.size(); ++k) {
       double width = HalfHeightWidth(smoothed, e.valleys[k], e.apexes[k], e.valleys[k + 1]);
@@ -568,6 +311,7 @@ double EstimateWidth(std::span<const double> y, const std::vector<Segment>& segm
 // Everything the segments share.
 struct Settings {
   std::size_t half = 0;       // of the moving average, applied twice
+  double width = 1.0;         // typical width at half height, samples
   double signalNoise = 0.0;   // deviation of the smoothed signal's noise
   double slopeNoise = 0.0;    // deviation of its slope's noise
   std::size_t flankHalf = 0;  // of the heavier average whose slope tells where flanks end
@@ -575,9 +319,62 @@ struct Settings {
   std::size_t shoulderReach = 1;  // samples
   double minHeight = 0.0;
   double minArea = 0.0;       // signal units × samples
-  std::size_t fuseGap = 2;    // flanks closer than this (samples) at a valley are fused
+  std::size_t fuseGap = 2;    // flanks closer than this (samples) at a valley meet there
   double maxWidth = 0.0;      // samples at half height
+  double spikeRatio = 2.0;    // see kLeastSpikeRatio
+  double skimRatio = 0.0;     // 0: never skim
 };
+
+// ---------------------------------------------------------------------------------------------
+// Events, in fractional samples of one segment
+
+struct SampleRange {
+  double from = 0.0, to = 0.0;
+  bool Holds(double x) const { return x >= from && x <= to; }
+};
+
+struct SegmentEvents {
+  std::vector<SampleRange> inhibit, valleyToValley, negative;
+  std::vector<double> forced;  // sorted
+
+  static bool Within(const std::vector<SampleRange>& ranges, double x) {
+    return std::any_of(ranges.begin(), ranges.end(), [x](const SampleRange& r) { return r.Holds(x); });
+  }
+  bool Inhibited(double x) const { return Within(inhibit, x); }
+  bool ValleyToValley(double x) const { return Within(valleyToValley, x); }
+  bool Negative(double x) const { return Within(negative, x); }
+};
+
+// The options' events that touch the segment of `length` samples starting at sample `offset` of
+// the run; events with limits that are not numbers, or ending before they start, are left out.
+SegmentEvents EventsOf(const std::vector<IntegratorEvent>& events, std::size_t offset, std::size_t length,
+                       double interval, double delay) {
+  SegmentEvents out;
+  const double last = static_cast<double>(length) - 1.0;
+  auto sample = [&](double minutes) { return (minutes * 60.0 - delay) / interval - static_cast<double>(offset); };
+  for (const IntegratorEvent& event : events) {
+    const double from = sample(event.from);
+    if (!std::isfinite(from)) continue;
+    if (event.kind == IntegratorEvent::Kind::ForceBaseline) {
+      if (from > 0.0 && from < last) out.forced.push_back(from);
+      continue;
+    }
+    const double to = sample(event.to);
+    if (!std::isfinite(to) || to < from || to < 0.0 || from > last) continue;
+    const SampleRange range{std::max(from, 0.0), std::min(to, last)};
+    switch (event.kind) {
+      case IntegratorEvent::Kind::Inhibit: out.inhibit.push_back(range); break;
+      case IntegratorEvent::Kind::ValleyToValley: out.valleyToValley.push_back(range); break;
+      case IntegratorEvent::Kind::NegativePeaks: out.negative.push_back(range); break;
+      case IntegratorEvent::Kind::ForceBaseline: break;
+    }
+  }
+  std::sort(out.forced.begin(), out.forced.end());
+  return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 5. Limits
 
 // The slope (central difference) of the heavier average — two passes of a moving average over
 // 2·half+1 samples — at the samples a flank walk visits. Only a small part of the signal is
@@ -616,11 +413,22 @@ class HeavySlope {
   }
 
  private:
+  // Central differences, one-sided at the ends.
+  static void ToSlope(std::span<const double> v, std::span<double> out) {
+    const std::size_t n = v.size();
+    if (n < 2) {
+      std::fill(out.begin(), out.end(), 0.0);
+      return;
+    }
+    out[0] = v[1] - v[0];
+    for (std::size_t i = 1; i + 1 < n; ++i) out[i] = (v[i + 1] - v[i - 1]) / 2.0;
+    out[n - 1] = v[n - 1] - v[n - 2];
+  }
   void EndSlopes(std::span<const double> y, std::vector<double>& slopes) {
     m_once.resize(y.size());
     m_twice.resize(y.size());
     slopes.resize(y.size());
-    Twice(y, m_half, m_once, m_twice);
+    TwoPassAverage(y, m_half, m_once, m_twice);
     ToSlope(m_twice, slopes);
   }
   // m_sums: S[i+half+1], S[i+half], S[i−half], S[i−half−1], relative to the sample at i.
@@ -677,41 +485,17 @@ struct Steepest {
   double slope = 0.0;  // falling away from the apex; 0 when nothing falls
 };
 
-// The largest (kLargest) or smallest of 0 and the central differences s[k + 1] − s[k − 1] for k
-// in [from, to), two at a time in four independent pairs.
-template <bool kLargest>
-double ExtremeDifference(std::span<const double> s, std::size_t from, std::size_t to) {
-  auto take = [](Pair v, Pair than) { return (kLargest ? v > than : v < than) ? v : than; };
-  const double* p = s.data();
-  auto difference = [p](std::size_t k) { return LoadPair(p + k + 1) - LoadPair(p + k - 1); };
-  Pair best0 = SplatPair(0.0), best1 = best0, best2 = best0, best3 = best0;
-  std::size_t k = from;
-  for (; k + 8 <= to; k += 8) {
-    best0 = take(difference(k), best0);
-    best1 = take(difference(k + 2), best1);
-    best2 = take(difference(k + 4), best2);
-    best3 = take(difference(k + 6), best3);
-  }
-  best0 = take(take(best1, best0), take(best3, best2));
-  double extreme = kLargest ? std::max(best0[0], best0[1]) : std::min(best0[0], best0[1]);
-  for (; k < to; ++k) {
-    const double v = p[k + 1] - p[k - 1];
-    extreme = (kLargest ? v > extreme : v < extreme) ? v : extreme;
-  }
-  return extreme;
-}
-
-// The steepest fall from `apex` towards `valley` (the valley itself excluded), the first in the
+// The steepest fall from `apex` towards `bound` (the bound itself excluded), the first in the
 // walk's order where it is reached. Its value comes first, then its place.
-Steepest SteepestFall(const Slopes& d, std::size_t apex, std::size_t valley) {
-  const bool right = valley > apex;
-  const std::size_t lo = right ? apex : valley + 1, hi = right ? valley : apex + 1;  // [lo, hi)
+Steepest SteepestFall(const Slopes& d, std::size_t apex, std::size_t bound) {
+  const bool right = bound > apex;
+  const std::size_t lo = right ? apex : bound + 1, hi = right ? bound : apex + 1;  // [lo, hi)
   const double sign = right ? -1.0 : 1.0;
   const std::size_t n = d.smoothed.size();
   const std::size_t innerLo = std::max<std::size_t>(lo, 1), innerHi = std::max(innerLo, std::min(hi, n - 1));
   // halving and the sign are exact and keep the order: the fall's extreme is the difference's
-  double steepest = right ? -(ExtremeDifference<false>(d.smoothed, innerLo, innerHi) / 2.0)
-                          : ExtremeDifference<true>(d.smoothed, innerLo, innerHi) / 2.0;
+  double steepest = right ? -(SmallestDifference(d.smoothed, innerLo, innerHi) / 2.0)
+                          : LargestDifference(d.smoothed, innerLo, innerHi) / 2.0;
   for (std::size_t end : {std::size_t{0}, n - 1})
     if (end >= lo && end < hi) steepest = std::max(steepest, sign * d.Light(end));
   if (!(steepest > 0.0)) return {apex, 0.0};
@@ -720,58 +504,236 @@ Steepest SteepestFall(const Slopes& d, std::size_t apex, std::size_t valley) {
   return {apex, 0.0};  // not reached: the steepest value was taken from this stretch
 }
 
-// From i towards `valley`: the first sample whose fall away from the apex is not above `limit`
-// (one that is not a number is not), or the valley. Away from the signal's ends the slope is
+// From i towards `bound`: the first sample whose fall away from the apex is not above `limit`
+// (one that is not a number is not), or the bound. Away from the signal's ends the slope is
 // taken straight from the smoothed samples, halving and sign being exact.
-std::size_t WhileSteep(const Slopes& d, std::size_t i, std::size_t valley, double limit) {
+std::size_t WhileSteep(const Slopes& d, std::size_t i, std::size_t bound, double limit) {
   const std::span<const double> s = d.smoothed;
   const std::size_t n = s.size();
-  if (valley > i) {
-    for (; i != valley && (i == 0 || i + 1 == n); ++i)
+  if (bound > i) {
+    for (; i != bound && (i == 0 || i + 1 == n); ++i)
       if (!(-d.Light(i) > limit)) return i;
-    for (; i != valley; ++i)  // i + 1 < n here: i < valley < n
+    for (; i != bound; ++i)  // i + 1 < n here: i < bound < n
       if (!(-((s[i + 1] - s[i - 1]) / 2.0) > limit)) return i;
     return i;
   }
-  for (; i != valley && (i == 0 || i + 1 == n); --i)
+  for (; i != bound && (i == 0 || i + 1 == n); --i)
     if (!(d.Light(i) > limit)) return i;
-  for (; i != valley; --i)  // i > valley >= 0 here, and i + 1 < n
+  for (; i != bound; --i)  // i > bound >= 0 here, and i + 1 < n
     if (!((s[i + 1] - s[i - 1]) / 2.0 > limit)) return i;
   return i;
 }
 
-// Where the flank from `apex` towards `valley` levels out: the first sample past its steepest
-// point whose slope falls below the threshold, or the valley itself. A shoulder levels out and
+// Where the flank from `apex` towards `bound` levels out: the first sample past its steepest
+// point whose slope falls below the threshold, or the bound itself. A shoulder levels out and
 // then falls on steeply within a typical width: the flank goes on over it. From there the flank
 // goes on while the heavier average still falls.
-std::size_t FlankEnd(const Slopes& d, std::size_t apex, std::size_t valley, const Settings& cfg) {
-  const std::ptrdiff_t step = valley > apex ? 1 : -1;
+std::size_t FlankEnd(const Slopes& d, std::size_t apex, std::size_t bound, const Settings& cfg) {
+  const std::ptrdiff_t step = bound > apex ? 1 : -1;
   auto next = [step](std::size_t i) { return static_cast<std::size_t>(static_cast<std::ptrdiff_t>(i) + step); };
   const double sign = -static_cast<double>(step);  // the flank falls away from the apex
-  const auto [steepestAt, steepest] = SteepestFall(d, apex, valley);
+  const auto [steepestAt, steepest] = SteepestFall(d, apex, bound);
   std::size_t i = steepestAt;
   const double flat = std::max(kFlatSlopeSigmas * cfg.slopeNoise, kFlatSlopeFraction * steepest);
   // A slope that is not a number (the smoothing overflowed) counts as level, so that every
   // round of this loop moves on.
   auto steep = [&](std::size_t k, double limit) { return sign * d.Light(k) > limit; };
   for (;;) {
-    i = WhileSteep(d, i, valley, flat);
-    if (i == valley) return valley;
+    i = WhileSteep(d, i, bound, flat);
+    if (i == bound) return bound;
     std::size_t k = i;
-    for (std::size_t n = 0; n < cfg.shoulderReach && k != valley && !steep(k, 2.0 * flat); ++n) k = next(k);
-    if (k == valley || !steep(k, 2.0 * flat)) break;
+    for (std::size_t n = 0; n < cfg.shoulderReach && k != bound && !steep(k, 2.0 * flat); ++n) k = next(k);
+    if (k == bound || !steep(k, 2.0 * flat)) break;
     i = k;
   }
   const double heavyFlat = std::max(kFlatSlopeSigmas * cfg.flankSlopeNoise, kFlatSlopeFraction * steepest);
-  while (i != valley && sign * d.heavy.At(i) > heavyFlat) i = next(i);
+  while (i != bound && sign * d.heavy.At(i) > heavyFlat) i = next(i);
   return i;
 }
+
+// A flank that ended at `end` (walking away from `apex`) at the bottom of a dip: it lies
+// kDipSigmas below the peak's other foot `opposite`, and beyond it, before `bound` and within
+// kDipWidths typical widths, the signal climbs steeply and then levels out as far above it. The
+// flank ends instead where it crossed that level; otherwise at `end`. (A baseline that merely
+// rises away from the peak does not lie below the other foot.)
+std::size_t OutOfDip(const Slopes& d, std::size_t apex, std::size_t end, std::size_t opposite, std::size_t bound,
+                     const Settings& cfg) {
+  const std::span<const double> s = d.smoothed;
+  const double depth = kDipSigmas * cfg.signalNoise;
+  if (end == apex || end == bound || !(s[opposite] - s[end] > depth)) return end;
+  const bool right = end > apex;
+  const auto reach = static_cast<std::size_t>(kDipWidths * cfg.width);
+  const std::size_t far = right ? std::min(bound, end + reach) : std::max(bound, end > reach ? end - reach : 0);
+  // the steepest climb away from the end: the steepest fall towards it, seen from `far`
+  const auto [at, climb] = SteepestFall(d, far, end);
+  const double flat = kFlatSlopeSigmas * cfg.slopeNoise;
+  if (!(climb > flat)) return end;
+  const double sign = right ? 1.0 : -1.0;
+  std::size_t i = at;
+  while (i != far && sign * d.Light(i) > flat) i = right ? i + 1 : i - 1;
+  if (i == far || !(s[i] - s[end] > depth)) return end;
+  const double level = s[i];
+  std::size_t j = end;
+  while (j != apex && s[j] < level) j = right ? j - 1 : j + 1;
+  return j;
+}
+
+// ---------------------------------------------------------------------------------------------
+// 6. Run baseline
+
+// A straight line through two points; exactly their levels at their places, so that the peaks
+// meeting at a point of the baseline see one level there.
+struct Line {
+  double x0 = 0.0, y0 = 0.0, x1 = 1.0, y1 = 0.0;
+  double At(double x) const {
+    if (x == x1 && x1 != x0) return y1;
+    return x1 != x0 ? y0 + (x - x0) * (y1 - y0) / (x1 - x0) : y0;
+  }
+};
 
 // The vertex offset (−0.5 … 0.5) of the parabola through three equally spaced values.
 double VertexOffset(double before, double at, double after) {
   const double curvature = before - 2.0 * at + after;
   if (curvature == 0.0 || !std::isfinite(curvature)) return 0.0;
   return std::clamp((before - after) / (2.0 * curvature), -0.5, 0.5);
+}
+
+// The smoothed signal at a fractional index.
+double SmoothedAt(std::span<const double> s, double x) {
+  x = std::clamp(x, 0.0, static_cast<double>(s.size() - 1));
+  const auto i = static_cast<std::size_t>(x);
+  if (i + 1 >= s.size()) return s[i];
+  return s[i] + (x - static_cast<double>(i)) * (s[i + 1] - s[i]);
+}
+
+// The level of the raw samples at the fractional index x: the least-squares parabola through
+// the 2·reach + 1 samples around it (fewer at the ends), which follows a valley's or a flank's
+// curve where an average would fill the valley in.
+double LevelAt(std::span<const double> y, double x, std::size_t reach) {
+  const std::size_t n = y.size();
+  const auto c = static_cast<std::size_t>(std::clamp(std::round(x), 0.0, static_cast<double>(n - 1)));
+  const std::size_t lo = c > reach ? c - reach : 0, hi = std::min(n - 1, c + reach);
+  if (hi - lo < 2) return y[c];
+  double m[5] = {}, r[3] = {};  // sums of u^0…u^4 and of v·u^0…u^2, relative to sample c
+  for (std::size_t k = lo; k <= hi; ++k) {
+    const double u = static_cast<double>(k) - static_cast<double>(c), v = y[k] - y[c];
+    double power = 1.0;
+    for (int j = 0; j < 5; ++j) {
+      if (j < 3) r[j] += v * power;
+      m[j] += power;
+      power *= u;
+    }
+  }
+  // the normal equations [m0 m1 m2; m1 m2 m3; m2 m3 m4]·(a, b, q) = r, by Cramer's rule
+  auto det = [](double a, double b, double c, double d, double e, double f, double g, double h, double i) {
+    return a * (e * i - f * h) - b * (d * i - f * g) + c * (d * h - e * g);
+  };
+  const double whole = det(m[0], m[1], m[2], m[1], m[2], m[3], m[2], m[3], m[4]);
+  if (!(std::abs(whole) > 0.0)) return y[c];
+  const double a = det(r[0], m[1], m[2], r[1], m[2], m[3], r[2], m[3], m[4]) / whole;
+  const double b = det(m[0], r[0], m[2], m[1], r[1], m[3], m[2], r[2], m[4]) / whole;
+  const double q = det(m[0], m[1], r[0], m[1], m[2], r[1], m[2], m[3], r[2]) / whole;
+  const double u = x - static_cast<double>(c);
+  const double level = y[c] + a + b * u + q * u * u;
+  return std::isfinite(level) ? level : y[c];
+}
+
+// A candidate point of the run's baseline.
+struct BasePoint {
+  enum class Kind { Level, Valley, Forced };
+  double x = 0.0;
+  double level = 0.0;
+  Kind kind = Kind::Level;
+  bool pinned = false;     // on the baseline whatever its level
+  double tolerance = 0.0;  // how far above the line through its neighbours it may lie
+  bool kept = false;
+};
+
+// What lies between apex k − 1 and apex k (k = 0: before the first, k = count: after the last):
+// its candidate baseline points, and the valley where the two peaks meet when none is kept.
+struct Boundary {
+  std::size_t first = 0, last = 0;  // points [first, last)
+  double drop = 0.0;
+};
+
+// Keeps the points that lie on the run's baseline: going left to right, a point that is not
+// pinned and lies more than its tolerance above the line from the last kept point to the next is
+// given up; giving one up brings its left neighbour to the same test. What is kept is never
+// more than its tolerance above the line through its kept neighbours.
+void KeepBaselinePoints(std::vector<BasePoint>& points) {
+  std::vector<std::size_t> kept;
+  for (std::size_t q = 0; q < points.size(); ++q) {
+    while (kept.size() >= 2) {
+      const BasePoint& top = points[kept.back()];
+      const BasePoint& before = points[kept[kept.size() - 2]];
+      if (top.pinned) break;
+      const Line chord{before.x, before.level, points[q].x, points[q].level};
+      if (!(top.level - chord.At(top.x) > top.tolerance)) break;
+      kept.pop_back();
+    }
+    kept.push_back(q);
+  }
+  for (BasePoint& p : points) p.kept = false;
+  for (std::size_t k : kept) points[k].kept = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The peaks of one segment, in its samples
+
+enum class SkimKind { None, Tangent, Exponential };
+
+// What a rider is measured from: the parent's baseline plus, for an exponential skim, the
+// parent's flank decaying from `level` above that baseline at `from` with the decay length
+// `decay` (negative towards lower indices); for a tangent skim, the straight line `tangent`.
+struct Skim {
+  SkimKind kind = SkimKind::None;
+  Line tangent;
+  double from = 0.0, level = 0.0, decay = 1.0;
+  double At(const Line& base, double x) const {
+    if (kind == SkimKind::Tangent) return tangent.At(x);
+    if (kind == SkimKind::Exponential) return base.At(x) + level * std::exp(-(x - from) / decay);
+    return base.At(x);
+  }
+  // The integral from xa to xb.
+  double Integral(const Line& base, double xa, double xb) const {
+    if (kind == SkimKind::Tangent) return (xb - xa) * (tangent.At(xa) + tangent.At(xb)) / 2.0;
+    double sum = (xb - xa) * (base.At(xa) + base.At(xb)) / 2.0;
+    if (kind == SkimKind::Exponential)
+      sum += level * decay * (std::exp(-(xa - from) / decay) - std::exp(-(xb - from) / decay));
+    return sum;
+  }
+};
+
+struct Peak {
+  static constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+
+  std::size_t apex = 0;
+  double left = 0.0, right = 0.0;  // limits, fractional index
+  char leftCode = 'B', rightCode = 'B';
+  Line baseline;
+  bool fusedRight = false;     // meets the next peak at a drop, under the same baseline
+  std::size_t parent = kNone;  // a rider: the peak it is skimmed off
+  Skim skim;
+  double x = 0.0, height = 0.0, area = 0.0;
+  double width = 0.0;          // at half height, samples (within the limits)
+  bool dropped = false;
+  std::size_t mergedInto = kNone;  // dropped: the neighbour that took its stretch and area
+
+  bool Rider() const { return parent != kNone; }
+  double BaseAt(double at) const { return skim.At(baseline, at); }
+};
+
+// Integral of the raw samples (joined by straight lines) from fractional index xa to xb.
+double IntegrateSamples(std::span<const double> y, double xa, double xb) {
+  auto at = [&](double x) {
+    const std::size_t i = std::min(static_cast<std::size_t>(x), y.size() - 1);
+    if (i + 1 >= y.size()) return y[i];
+    return y[i] + (x - static_cast<double>(i)) * (y[i + 1] - y[i]);
+  };
+  const double ia = std::ceil(xa), ib = std::floor(xb);
+  if (ia > ib) return (xb - xa) * (at(xa) + at(xb)) / 2.0;
+  const double ends = (ia - xa) * (at(xa) + at(ia)) / 2.0 + (xb - ib) * (at(ib) + at(xb)) / 2.0;
+  return ends + TrapezoidSum(y, static_cast<std::size_t>(ia), static_cast<std::size_t>(ib));
 }
 
 struct Apex {
@@ -806,166 +768,235 @@ Apex FitApex(std::span<const double> y, std::span<const double> s, std::size_t a
   return {static_cast<double>(a) + dx, s[a] - (s[a - 1] - s[a + 1]) * dx / 4.0};
 }
 
-// Integral of the raw samples (joined by straight lines) from fractional index xa to xb.
-double IntegrateSamples(std::span<const double> y, double xa, double xb) {
-  auto at = [&](double x) {
-    const std::size_t i = std::min(static_cast<std::size_t>(x), y.size() - 1);
-    if (i + 1 >= y.size()) return y[i];
-    return y[i] + (x - static_cast<double>(i)) * (y[i + 1] - y[i]);
-  };
-  const double ia = std::ceil(xa), ib = std::floor(xb);
-  if (ia > ib) return (xb - xa) * (at(xa) + at(xb)) / 2.0;
-  double sum = (ia - xa) * (at(xa) + at(ia)) / 2.0 + (xb - ib) * (at(ib) + at(xb)) / 2.0;
-  const auto first = static_cast<std::size_t>(ia), last = static_cast<std::size_t>(ib);
-  // four independent sums, two in each of two pairs, which the processor adds side by side;
-  // halving by a product is exact, as the quotient by 2 is
-  Pair part01 = SplatPair(0.0), part23 = part01;
-  const Pair halves = SplatPair(0.5);
-  std::size_t i = first;
-  for (; i + 4 <= last; i += 4) {
-    part01 += (LoadPair(y.data() + i) + LoadPair(y.data() + i + 1)) * halves;
-    part23 += (LoadPair(y.data() + i + 2) + LoadPair(y.data() + i + 3)) * halves;
-  }
-  double part0 = part01[0];
-  for (; i < last; ++i) part0 += (y[i] + y[i + 1]) / 2.0;
-  return sum + ((part0 + part01[1]) + (part23[0] + part23[1]));
-}
-
-struct Line {
-  double x0 = 0.0, y0 = 0.0, x1 = 1.0, y1 = 0.0;
-  double At(double x) const { return x1 != x0 ? y0 + (x - x0) * (y1 - y0) / (x1 - x0) : y0; }
-};
-
-// One candidate in sample units of its segment.
-struct Candidate {
-  std::size_t apex = 0;
-  double left = 0.0, right = 0.0;  // limits, fractional index
-  Line baseline;
-  std::size_t cluster = 0;         // peaks of one cluster share `baseline` and meet at drops
-  double x = 0.0, height = 0.0, area = 0.0;
-  double width = 0.0;              // at half height, samples (within the limits)
-};
-
-// Splits a cluster's limits and valleys into stretches of straight baseline: the lower hull of
-// the points, valleys lifted by the tolerance so that only a valley clearly below the line
-// breaks it. Returns the indices (into `points`) of the hull's vertices.
-std::vector<std::size_t> LowerHull(const std::vector<std::pair<double, double>>& points) {
-  std::vector<std::size_t> hull;
-  for (std::size_t i = 0; i < points.size(); ++i) {
-    while (hull.size() >= 2) {
-      const auto& [ax, ay] = points[hull[hull.size() - 2]];
-      const auto& [bx, by] = points[hull.back()];
-      const auto& [cx, cy] = points[i];
-      if ((bx - ax) * (cy - ay) - (by - ay) * (cx - ax) > 0.0) break;  // b lies below a–c
-      hull.pop_back();
-    }
-    hull.push_back(i);
-  }
-  return hull;
-}
-
-// Width at half height above the candidate's baseline, cut at its limits.
-double WidthAboveBaseline(std::span<const double> s, const Candidate& c) {
-  const double half = c.height / 2.0;
-  const auto left = static_cast<std::size_t>(std::ceil(c.left)), right = static_cast<std::size_t>(c.right);
-  std::size_t i = c.apex, j = c.apex;
-  auto above = [&](std::size_t k) { return s[k] - c.baseline.At(static_cast<double>(k)) > half; };
+// Height above the baseline (or skim), width at half height within the limits, and the apex's
+// place and height from the raw samples.
+void Measure(std::span<const double> y, std::span<const double> s, Peak& p) {
+  p.height = s[p.apex] - p.BaseAt(static_cast<double>(p.apex));
+  const double half = p.height / 2.0;
+  const auto left = static_cast<std::size_t>(std::ceil(p.left)), right = static_cast<std::size_t>(p.right);
+  std::size_t i = p.apex, j = p.apex;
+  auto above = [&](std::size_t k) { return s[k] - p.BaseAt(static_cast<double>(k)) > half; };
   while (i > left && above(i - 1)) --i;
   while (j < right && above(j + 1)) ++j;
-  return static_cast<double>(j - i + 1);
+  p.width = static_cast<double>(j - i + 1);
+  const Apex apex = FitApex(y, s, p.apex, static_cast<std::size_t>(std::max(1.0, std::round(p.width / 6.0))));
+  p.x = std::clamp(apex.x, p.left, p.right);
+  p.height = apex.value - p.BaseAt(apex.x);
 }
 
-// The candidates from apex `first` to apex `last`, one cluster with its limits `start` and
-// `end`: drops at the valleys between, straight baseline from start to end except where a valley
-// lies clearly below it.
-void AppendCluster(std::span<const double> s, const Extremes& e, std::size_t first, std::size_t last,
-                   std::size_t start, std::size_t end, const Settings& cfg, std::size_t& clusterId,
-                   std::vector<Candidate>& out) {
-  const double tolerance = kBelowBaselineSigmas * cfg.signalNoise;
-  std::vector<std::pair<double, double>> points;  // start, the valleys, end
-  points.emplace_back(static_cast<double>(start), s[start]);
-  for (std::size_t k = first; k < last; ++k) {
-    const std::size_t v = e.valleys[k + 1];
-    points.emplace_back(static_cast<double>(v) + VertexOffset(s[v - 1], s[v], s[v + 1]), s[v] + tolerance);
-  }
-  points.emplace_back(static_cast<double>(end), s[end]);
-  const std::vector<std::size_t> hull = LowerHull(points);
-  for (std::size_t h : hull)
-    if (h > 0 && h + 1 < points.size()) points[h].second -= tolerance;  // a baseline point: its own level
-  std::size_t segment = 0;  // index into hull: the baseline stretch of the current peak
-  for (std::size_t k = first; k <= last; ++k) {
-    const std::size_t p = k - first;  // the peak lies between points p and p + 1
-    while (hull[segment + 1] <= p) ++segment;
-    if (segment > 0 && hull[segment] == p) ++clusterId;
-    Candidate c;
-    c.apex = e.apexes[k];
-    c.left = points[p].first;
-    c.right = points[p + 1].first;
-    const auto& [x0, y0] = points[hull[segment]];
-    const auto& [x1, y1] = points[hull[segment + 1]];
-    c.baseline = Line{x0, y0, x1, y1};
-    c.cluster = clusterId;
-    out.push_back(c);
-  }
-  ++clusterId;
+// The area above the peak's baseline (or skim) between its limits.
+double AreaAbove(std::span<const double> y, const Peak& p) {
+  return IntegrateSamples(y, p.left, p.right) - p.skim.Integral(p.baseline, p.left, p.right);
 }
 
-// Limits, drops and baselines of the candidates of one segment: neighbours whose flanks meet at
-// their valley (no level stretch between them) form a cluster.
-std::vector<Candidate> Delimit(std::span<const double> s, const Slopes& d, const Extremes& e,
-                               const Settings& cfg) {
-  const std::size_t count = e.apexes.size();
-  std::vector<std::size_t> starts(count), ends(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    starts[k] = FlankEnd(d, e.apexes[k], e.valleys[k], cfg);
-    ends[k] = FlankEnd(d, e.apexes[k], e.valleys[k + 1], cfg);
-  }
-  std::vector<Candidate> out;
-  std::size_t first = 0, clusterId = 0;
-  while (first < count) {
-    std::size_t last = first;
-    while (last + 1 < count && starts[last + 1] - ends[last] <= cfg.fuseGap) ++last;
-    AppendCluster(s, e, first, last, starts[first], ends[last], cfg, clusterId, out);
-    first = last + 1;
-  }
-  return out;
+// ---------------------------------------------------------------------------------------------
+// 7. Skims
+
+// The parent's flank continued under a rider as an exponential above their common baseline:
+// its level at x2 (the near end of the stretch it was fitted on) and its decay length, negative
+// for a flank that decays towards lower indices.
+struct FlankFit {
+  bool ok = false;
+  double x2 = 0.0, level = 0.0, decay = 1.0;
+  double At(double x) const { return level * std::exp(-(x - x2) / decay); }
+};
+
+// Fits the parent's flank for a rider whose apex lies at `apex` beyond the valley, on three
+// points spaced as far as the rider's apex lies from the valley: the nearest to the rider as far
+// beyond the valley again (where the rider's own flank has died away), the others towards the
+// parent, all past the parent's apex and not beyond `limit` (the far end of a rider nearer the
+// parent). The flank must fall along the three as an exponential does, by the same factor on
+// each step (within kExponentialSteps); a Gaussian's flank falls ever faster and is no tail.
+FlankFit FitFlank(std::span<const double> s, const Line& base, const Peak& parent, double valley, double apex,
+                  double limit) {
+  const double reach = apex - valley;  // signed: towards the rider
+  const double x2 = valley - 2.0 * reach, x1 = x2 - reach, x0 = x1 - reach;
+  const bool tail = reach > 0.0;
+  if (std::abs(reach) < 1.0 || x0 < 0.0 || x0 > static_cast<double>(s.size() - 1)) return {};
+  if (tail ? (x0 <= parent.x || x0 < limit) : (x0 >= parent.x || x0 > limit)) return {};
+  auto above = [&](double x) { return SmoothedAt(s, x) - base.At(x); };
+  const double y0 = above(x0), y1 = above(x1), y2 = above(x2);
+  if (!(y2 > 0.0) || !(y1 > y2) || !(y0 > y1)) return {};
+  const double near = std::log(y1 / y2), farther = std::log(y0 / y1);  // the falls, in e-folds
+  if (!(near <= kExponentialSteps * farther)) return {};
+  const double decay = (x2 - x1) / near;
+  if (!std::isfinite(decay) || decay == 0.0) return {};
+  return {true, x2, y2, decay};
 }
 
-// Drops the candidates below the limits; one inside a cluster gives its stretch and area to
-// the neighbour across the shallower valley, as if its drop line had never been there.
-std::vector<Candidate> Screen(std::vector<Candidate> candidates, std::span<const double> s, const Settings& cfg) {
-  auto passes = [&](const Candidate& c) {
-    return c.height >= cfg.minHeight && c.area >= cfg.minArea && c.area > 0.0 && c.width <= cfg.maxWidth;
+// The skim rule: a rider is skimmed off its neighbour when the neighbour stands at least
+// `ratio` times as tall as the rider's own height (above the neighbour's flank under it), and the
+// valley between them is the neighbour's own flank rather than the two peaks' meeting: that
+// flank, continued under the rider as an exponential, still carries kSkimUnderShare of the
+// rider's own height there.
+bool SkimRule(const Peak& parent, const Peak& rider, const FlankFit& fit, double ratio) {
+  if (!(ratio > 0.0) || !fit.ok) return false;
+  const double under = fit.At(rider.x), own = rider.height - under;
+  return own > 0.0 && parent.height >= ratio * own && under >= kSkimUnderShare * own;
+}
+
+// A tangent from the valley point (valley, s(valley)) to the signal beyond the rider's apex, the
+// line that stays below the signal, touching it where the rider has come down onto the parent's
+// flank: looked for within three times the rider's near half (apex − valley) beyond its apex and
+// not beyond `far`.
+Skim TangentFrom(std::span<const double> s, double valley, std::size_t apex, double far) {
+  const double level = SmoothedAt(s, valley);
+  const bool right = far > valley;
+  const double reach = 3.0 * std::abs(static_cast<double>(apex) - valley);
+  const double end = right ? std::min(far, static_cast<double>(apex) + reach) : std::max(far, static_cast<double>(apex) - reach);
+  const auto stop = static_cast<std::size_t>(right ? std::floor(end) : std::ceil(end));
+  double best = std::numeric_limits<double>::infinity(), touch = static_cast<double>(apex);
+  for (std::size_t i = apex;; i = right ? i + 1 : i - 1) {
+    if (right ? i > stop : i < stop) break;
+    const double x = static_cast<double>(i), slope = (s[i] - level) / std::abs(x - valley);
+    if (slope < best) {
+      best = slope;
+      touch = x;
+    }
+    if (!right && i == 0) break;
+  }
+  Skim skim;
+  skim.kind = SkimKind::Tangent;
+  skim.tangent = Line{valley, level, touch, SmoothedAt(s, touch)};
+  return skim;
+}
+
+// Skims peak r off peak p, its neighbour fused to it on either side, when a rule holds:
+//  - the parent's flank falls as an exponential (SkimRule): skimmed by that exponential, from
+//    the end of the fitting stretch to where the signal comes back down onto it beyond the
+//    rider (or to the rider's own limit, where the next peak rises first);
+//  - the valley lies high on the parent's flank, above kTangentValleyShare of its height, where
+//    the flank still curves down and a tangent from the valley under the rider stays close to it:
+//    skimmed by that tangent, when the parent is `ratio` times the rider's height above it.
+// The parent's stretch reaches over the rider's. `limit` is the far end of the last rider
+// skimmed off that flank (the parent's apex at first).
+bool SkimOff(std::span<const double> s, std::vector<Peak>& peaks, std::size_t p, std::size_t r, double& limit,
+             double ratio) {
+  Peak &parent = peaks[p], &rider = peaks[r];
+  const bool tail = r > p;
+  double &nearLimit = tail ? rider.left : rider.right, &farLimit = tail ? rider.right : rider.left;
+  char &nearCode = tail ? rider.leftCode : rider.rightCode, &farCode = tail ? rider.rightCode : rider.leftCode;
+  const double valley = nearLimit, far = farLimit;
+  const char outerCode = farCode;
+  const FlankFit fit = FitFlank(s, parent.baseline, parent, valley, rider.x, limit);
+  if (SkimRule(parent, rider, fit, ratio)) {
+    std::size_t i = rider.apex;
+    bool met = false;
+    while (tail ? static_cast<double>(i) <= far : static_cast<double>(i) >= far) {
+      const double x = static_cast<double>(i);
+      if (s[i] <= parent.baseline.At(x) + fit.At(x)) {
+        met = true;
+        break;
+      }
+      if (!tail && i == 0) break;
+      i = tail ? i + 1 : i - 1;
+    }
+    rider.skim.kind = SkimKind::Exponential;
+    rider.skim.from = fit.x2;
+    rider.skim.level = fit.level;
+    rider.skim.decay = fit.decay;
+    nearLimit = fit.x2;
+    if (met) {
+      farLimit = static_cast<double>(i);
+      farCode = 'V';
+    }
+  } else {
+    if (!(SmoothedAt(s, valley) - parent.baseline.At(valley) >= kTangentValleyShare * parent.height)) return false;
+    const Skim tangent = TangentFrom(s, valley, rider.apex, far);
+    const double own = s[rider.apex] - tangent.tangent.At(static_cast<double>(rider.apex));
+    if (!(own > 0.0) || !(parent.height >= ratio * own)) return false;
+    rider.skim = tangent;
+    farLimit = tangent.tangent.x1;
+    if (farLimit != far) farCode = 'V';
+  }
+  (tail ? parent.right : parent.left) = far;
+  (tail ? parent.rightCode : parent.leftCode) = outerCode;
+  nearCode = 'V';
+  rider.parent = p;
+  limit = farLimit;
+  return true;
+}
+
+// Skims riders off the tail (after) and the front (before) of each peak, the tallest first.
+// Riders follow one another outward from their parent while each meets the rule.
+void SkimRiders(std::span<const double> s, std::vector<Peak>& peaks, const Settings& cfg) {
+  if (!(cfg.skimRatio > 0.0)) return;
+  std::vector<std::size_t> order(peaks.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) { return peaks[a].height > peaks[b].height; });
+  for (std::size_t p : order) {
+    if (peaks[p].Rider()) continue;
+    double limit = peaks[p].x;
+    for (std::size_t r = p + 1; r < peaks.size() && peaks[r - 1].fusedRight && !peaks[r].Rider() &&
+                                SkimOff(s, peaks, p, r, limit, cfg.skimRatio);
+         ++r) {
+    }
+    limit = peaks[p].x;
+    for (std::size_t r = p; r-- > 0 && peaks[r].fusedRight && !peaks[r].Rider() &&
+                            SkimOff(s, peaks, p, r, limit, cfg.skimRatio);) {
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+// 8. Limits on height and area
+
+// Drops the peaks below the limits. A rider gives its area back to its parent. A peak fused to
+// a neighbour gives its stretch and area to the neighbour across the shallower valley, as if its
+// drop line had never been there (its riders ride on that neighbour then: the same baseline).
+void Screen(std::span<const double> s, std::vector<Peak>& peaks, const Settings& cfg) {
+  auto passes = [&](const Peak& p) {
+    return p.height >= cfg.minHeight && p.area >= cfg.minArea && p.area > 0.0 && p.width <= cfg.maxWidth;
   };
-  std::vector<Candidate> kept;
-  bool carrying = false;
-  Candidate carried;
-  for (std::size_t k = 0; k < candidates.size(); ++k) {
-    Candidate c = candidates[k];
-    if (carrying && carried.cluster == c.cluster) {
-      c.left = carried.left;
-      c.area += carried.area;
+  for (Peak& p : peaks)
+    if (p.Rider() && !passes(p)) {
+      peaks[p.parent].area += p.area;
+      p.dropped = true;
     }
-    carrying = false;
-    if (passes(c)) {
-      kept.push_back(c);
-      continue;
-    }
-    const bool hasLeft = !kept.empty() && kept.back().cluster == c.cluster && kept.back().right == c.left;
-    const bool hasRight = k + 1 < candidates.size() && candidates[k + 1].cluster == c.cluster;
-    const double leftValley = s[static_cast<std::size_t>(std::lround(c.left))];
-    const double rightValley = s[static_cast<std::size_t>(std::lround(c.right))];
-    if (hasLeft && (!hasRight || leftValley >= rightValley)) {
-      kept.back().right = c.right;
-      kept.back().area += c.area;
-    } else if (hasRight) {
-      carrying = true;
-      carried = c;
+  // until none is left below them: a neighbour may fall below them with a dropped peak's area
+  for (bool again = true; again;) {
+    again = false;
+    for (std::size_t k = 0; k < peaks.size(); ++k) {
+      Peak& p = peaks[k];
+      if (p.Rider() || p.dropped || passes(p)) continue;
+      again = true;
+      // the nearest peaks fused to this one that are neither riders nor dropped
+      std::size_t before = k, after = k;
+      while (before > 0 && peaks[before - 1].fusedRight && (peaks[before - 1].Rider() || peaks[before - 1].dropped))
+        --before;
+      while (after + 1 < peaks.size() && peaks[after].fusedRight && (peaks[after + 1].Rider() || peaks[after + 1].dropped))
+        ++after;
+      const bool hasLeft = before > 0 && peaks[before - 1].fusedRight;
+      const bool hasRight = after + 1 < peaks.size() && peaks[after].fusedRight;
+      std::size_t into = k;
+      if (hasLeft && (!hasRight || SmoothedAt(s, p.left) >= SmoothedAt(s, p.right))) {
+        into = before - 1;
+        peaks[into].right = p.right;
+        peaks[into].rightCode = p.rightCode;
+      } else if (hasRight) {
+        into = after + 1;
+        peaks[into].left = p.left;
+        peaks[into].leftCode = p.leftCode;
+      }
+      p.dropped = true;
+      if (into == k) continue;
+      peaks[into].area += p.area;
+      p.mergedInto = into;
     }
   }
-  return kept;
 }
 
+// The peak that is reported for peak k and carries it: k itself, or the neighbour a dropped
+// peak merged into, and for a rider its parent's; kNone when that was dropped with no neighbour
+// (a rider whose parent is gone is not reported either).
+std::size_t Carrier(const std::vector<Peak>& peaks, std::size_t k) {
+  if (peaks[k].Rider()) k = peaks[k].parent;
+  while (peaks[k].dropped && peaks[k].mergedInto != Peak::kNone) k = peaks[k].mergedInto;
+  return peaks[k].dropped ? Peak::kNone : k;
+}
+
+// ---------------------------------------------------------------------------------------------
 // The working storage, kept by each thread from one call to the next: a fresh signal-long
 // array costs more in zeroing and page faults than most of the passes over it. Only ever grows,
 // so the spans handed out stay valid for the whole call.
@@ -975,9 +1006,11 @@ struct Workspace {
   std::vector<double> scratch;
   TriangleStorage triangle;
   std::vector<double> smoothed;
+  std::vector<double> negated;
   HeavySlope heavy;
 
   std::span<double> Smoothed(std::size_t n) { return Sized(smoothed, n); }
+  std::span<double> Negated(std::size_t n) { return Sized(negated, n); }
 
  private:
   static std::span<double> Sized(std::vector<double>& v, std::size_t n) {
@@ -986,30 +1019,239 @@ struct Workspace {
   }
 };
 
+// The apexes that make peaks: not humps far wider than a peak, not spikes that stand out of the
+// raw samples far more than out of the smoothed signal, not inside an inhibited range. The two
+// valleys around an apex left out become one, the lower.
+void KeepPeakApexes(Extremes& e, std::span<const double> y, std::span<const double> s, const Settings& cfg,
+                    const SegmentEvents& events) {
+  if (e.apexes.empty()) return;
+  Extremes kept;
+  kept.valleys.push_back(e.valleys[0]);
+  for (std::size_t k = 0; k < e.apexes.size(); ++k) {
+    const std::size_t apex = e.apexes[k], left = kept.valleys.back(), right = e.valleys[k + 1];
+    const double width = HalfHeightWidth(s, left, apex, right);
+    const double valley = std::max(s[left], s[right]);
+    const std::size_t from = apex > cfg.half ? apex - cfg.half : 0, to = std::min(y.size(), apex + cfg.half + 1);
+    const double raw = *std::max_element(y.begin() + static_cast<std::ptrdiff_t>(from),
+                                         y.begin() + static_cast<std::ptrdiff_t>(to));
+    const bool hump = width > cfg.maxWidth;
+    const bool spike = raw - valley > cfg.spikeRatio * (s[apex] - valley);
+    if (hump || spike || events.Inhibited(static_cast<double>(apex))) {
+      if (s[right] < s[left]) kept.valleys.back() = right;
+    } else {
+      kept.apexes.push_back(apex);
+      kept.valleys.push_back(right);
+    }
+  }
+  e = std::move(kept);
+}
+
+// Where events stop the flanks between the apexes (or segment ends) a < b: at a forced baseline,
+// or the near edge of an inhibited range, seen from either side.
+struct Stops {
+  std::size_t fromLeft, fromRight;  // the walk rightward from a stops at fromLeft, leftward from b at fromRight
+  bool any = false;
+};
+
+Stops StopsBetween(std::size_t a, std::size_t b, const SegmentEvents& events) {
+  Stops stops{b, a, false};
+  const double fa = static_cast<double>(a), fb = static_cast<double>(b);
+  auto take = [&](double first, double last) {  // an obstacle over [first, last]
+    if (last <= fa || first >= fb) return;
+    stops.fromLeft = std::min(stops.fromLeft, static_cast<std::size_t>(std::clamp(std::floor(first), fa, fb)));
+    stops.fromRight = std::max(stops.fromRight, static_cast<std::size_t>(std::clamp(std::ceil(last), fa, fb)));
+    stops.any = true;
+  };
+  for (double x : events.forced) take(std::round(x), std::round(x));
+  for (const SampleRange& r : events.inhibit) take(r.from, r.to);
+  return stops;
+}
+
+// Where each peak's flanks end (step 5): starts[k] and ends[k] for apex k.
+struct Feet {
+  std::vector<std::size_t> starts, ends;
+};
+
+Feet FindFeet(const Slopes& d, const Extremes& e, const std::vector<Stops>& stops, const Settings& cfg) {
+  const std::size_t count = e.apexes.size(), n = d.smoothed.size();
+  Feet raw{std::vector<std::size_t>(count), std::vector<std::size_t>(count)};
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t apex = e.apexes[k];
+    raw.starts[k] = FlankEnd(d, apex, std::max(e.valleys[k], stops[k].fromRight), cfg);
+    raw.ends[k] = FlankEnd(d, apex, std::min(e.valleys[k + 1], stops[k + 1].fromLeft), cfg);
+  }
+  // a flank that ran into a dip, looking as far as the neighbour's foot or an event's stop
+  Feet feet = raw;
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::size_t apex = e.apexes[k];
+    const std::size_t before = std::max(k > 0 ? raw.ends[k - 1] : 0, stops[k].fromRight);
+    const std::size_t after = std::min(k + 1 < count ? raw.starts[k + 1] : n - 1, stops[k + 1].fromLeft);
+    feet.starts[k] = OutOfDip(d, apex, raw.starts[k], raw.ends[k], before, cfg);
+    feet.ends[k] = OutOfDip(d, apex, raw.ends[k], raw.starts[k], after, cfg);
+  }
+  return feet;
+}
+
+// The candidate points of the run's baseline (step 6), boundary by boundary: the first foot and
+// the last, and between two apexes the valley where their flanks meet, or the two feet of a
+// level stretch, or an event's edges with the feet before them. A level stretch long enough to
+// be baseline whatever its level, the points in a valley-to-valley range and events' points are
+// pinned. Levels: the smoothed signal where it is level, the raw samples' local fit elsewhere
+// (the smoothing would fill in a valley or bend a flank).
+std::vector<BasePoint> CandidatePoints(std::span<const double> y, std::span<const double> s, const Extremes& e,
+                                       const Feet& feet, const std::vector<Stops>& stops, const Settings& cfg,
+                                       const SegmentEvents& events, std::vector<Boundary>& boundaries) {
+  const std::size_t count = e.apexes.size(), n = s.size();
+  const std::size_t reach = std::max<std::size_t>(2, 2 * cfg.half + 1);
+  std::vector<BasePoint> points;
+  auto add = [&](double x, BasePoint::Kind kind, bool pinned) {
+    const bool level = kind == BasePoint::Kind::Level;
+    const double tolerance = (level ? kLevelOnBaselineSigmas : kValleyOnBaselineSigmas) * cfg.signalNoise;
+    if (!points.empty() && x <= points.back().x) {  // one place, one point: the stronger
+      BasePoint& last = points.back();
+      last.pinned = last.pinned || pinned;
+      if (!level) {
+        last.kind = kind;
+        last.level = LevelAt(y, last.x, reach);
+        last.tolerance = std::min(last.tolerance, tolerance);
+      }
+      return;
+    }
+    points.push_back({x, level ? SmoothedAt(s, x) : LevelAt(y, x, reach), kind, pinned, tolerance, false});
+  };
+  const double longStretch = kWidestPeakFactor * cfg.width;
+  boundaries.assign(count + 1, Boundary{});
+  for (std::size_t k = 0; k <= count; ++k) {
+    Boundary& b = boundaries[k];
+    b.first = points.size();
+    if (k == 0) {  // where the first flank ends, or an event stopped it
+      const bool stopped = stops[0].any && feet.starts[0] == stops[0].fromRight;
+      add(static_cast<double>(feet.starts[0]), stopped ? BasePoint::Kind::Forced : BasePoint::Kind::Level, true);
+    } else if (k == count) {
+      const bool stopped = stops[count].any && feet.ends[count - 1] == stops[count].fromLeft;
+      add(static_cast<double>(feet.ends[count - 1]), stopped ? BasePoint::Kind::Forced : BasePoint::Kind::Level, true);
+    } else {
+      const std::size_t end = feet.ends[k - 1], start = feet.starts[k], v = e.valleys[k];
+      b.drop = static_cast<double>(v);
+      if (v > 0 && v + 1 < n) b.drop += VertexOffset(s[v - 1], s[v], s[v + 1]);
+      b.drop = std::clamp(b.drop, static_cast<double>(end), static_cast<double>(start));
+      if (stops[k].any) {
+        // an event: the flanks stop at its edges, where the baseline goes through the signal
+        if (end < stops[k].fromLeft) add(static_cast<double>(end), BasePoint::Kind::Level, false);
+        add(static_cast<double>(stops[k].fromLeft), BasePoint::Kind::Forced, true);
+        add(static_cast<double>(stops[k].fromRight), BasePoint::Kind::Forced, true);
+        if (start > stops[k].fromRight) add(static_cast<double>(start), BasePoint::Kind::Level, false);
+      } else if (start - end <= cfg.fuseGap) {
+        // the flanks meet at the valley
+        add(b.drop, BasePoint::Kind::Valley, events.ValleyToValley(b.drop));
+      } else {
+        // a level stretch between them: baseline, unless it lies above the baseline around
+        const bool pinned = static_cast<double>(start - end) >= longStretch ||
+                            events.ValleyToValley(static_cast<double>(end)) ||
+                            events.ValleyToValley(static_cast<double>(start));
+        add(static_cast<double>(end), BasePoint::Kind::Level, pinned);
+        add(static_cast<double>(start), BasePoint::Kind::Level, pinned);
+      }
+    }
+    b.last = points.size();
+  }
+  return points;
+}
+
+// The peaks between the points kept on the baseline (step 6): each peak's limits and codes come
+// from the points kept at the boundaries on either side (a boundary without one is a drop at its
+// valley, under one line with the neighbour), its straight baseline from the kept points around.
+std::vector<Peak> PeaksOnTheBaseline(const Extremes& e, const std::vector<BasePoint>& points,
+                                     const std::vector<Boundary>& boundaries) {
+  const std::size_t count = e.apexes.size();
+  std::vector<Peak> peaks(count);
+  auto code = [](const BasePoint& p) { return p.kind == BasePoint::Kind::Valley ? 'V' : 'B'; };
+  for (std::size_t k = 0; k < count; ++k) {
+    Peak& p = peaks[k];
+    p.apex = e.apexes[k];
+    const Boundary &before = boundaries[k], &after = boundaries[k + 1];
+    std::size_t lastKept = before.last, firstKept = after.last;
+    for (std::size_t i = before.first; i < before.last; ++i)
+      if (points[i].kept) lastKept = i;
+    for (std::size_t i = after.last; i-- > after.first;)
+      if (points[i].kept) firstKept = i;
+    p.left = lastKept < before.last ? points[lastKept].x : before.drop;
+    p.leftCode = lastKept < before.last ? code(points[lastKept]) : 'V';
+    p.right = firstKept < after.last ? points[firstKept].x : after.drop;
+    p.rightCode = firstKept < after.last ? code(points[firstKept]) : 'V';
+    p.fusedRight = firstKept == after.last;
+  }
+  std::vector<std::size_t> kept;
+  for (std::size_t i = 0; i < points.size(); ++i)
+    if (points[i].kept) kept.push_back(i);
+  std::size_t j = 0;
+  for (Peak& p : peaks) {
+    while (j + 1 < kept.size() && points[kept[j + 1]].x <= p.left) ++j;
+    const BasePoint &a = points[kept[j]], &b = points[kept[std::min(j + 1, kept.size() - 1)]];
+    p.baseline = Line{a.x, a.level, b.x, b.level};
+  }
+  return peaks;
+}
+
+// Steps 5 and 6: the peaks' feet, the candidate baseline points, those on the baseline, and the
+// peaks between them with their limits, codes and straight baselines.
+std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, const Slopes& d, const Extremes& e,
+                          const Settings& cfg, const SegmentEvents& events) {
+  const std::size_t count = e.apexes.size(), n = s.size();
+  if (count == 0) return {};
+  std::vector<Stops> stops(count + 1);
+  for (std::size_t k = 0; k <= count; ++k)
+    stops[k] = StopsBetween(k > 0 ? e.apexes[k - 1] : 0, k < count ? e.apexes[k] : n - 1, events);
+  const Feet feet = FindFeet(d, e, stops, cfg);
+  std::vector<Boundary> boundaries;
+  std::vector<BasePoint> points = CandidatePoints(y, s, e, feet, stops, cfg, events, boundaries);
+  KeepBaselinePoints(points);
+  return PeaksOnTheBaseline(e, points, boundaries);
+}
+
+// The peaks of one segment (of `y`, or of its negation for negative peaks), in order of
+// retention time.
 void IntegrateSegment(std::span<const double> y, std::size_t offset, double interval, double delay,
-                      const Settings& cfg, Workspace& work, std::vector<IntegratedPeak>& peaks) {
+                      const Settings& cfg, const SegmentEvents& events, bool negative, Workspace& work,
+                      std::vector<IntegratedPeak>& out) {
   const std::span<double> smoothed = work.Smoothed(y.size());
-  Triangle(y, cfg.half, smoothed, work.triangle);
+  TriangleAverage(y, cfg.half, smoothed, work.triangle);
   const std::span<const double> s = smoothed;
   work.heavy.Prepare(y, cfg.flankHalf);
   const Slopes d{s, work.heavy};
-  const Extremes e = Zigzag(s, kSwingSigmas * cfg.signalNoise);
-  std::vector<Candidate> candidates = Delimit(s, d, e, cfg);
-  for (Candidate& c : candidates) {
-    c.height = s[c.apex] - c.baseline.At(static_cast<double>(c.apex));
-    c.width = WidthAboveBaseline(s, c);
-    const Apex apex = FitApex(y, s, c.apex, static_cast<std::size_t>(std::max(1.0, std::round(c.width / 6.0))));
-    c.x = apex.x;
-    c.height = apex.value - c.baseline.At(apex.x);
-    const double under = (c.right - c.left) * (c.baseline.At(c.left) + c.baseline.At(c.right)) / 2.0;
-    c.area = IntegrateSamples(y, c.left, c.right) - under;
+  Extremes e = Zigzag(s, kSwingSigmas * cfg.signalNoise);
+  KeepPeakApexes(e, y, s, cfg, events);
+  std::vector<Peak> peaks = Delimit(y, s, d, e, cfg, events);
+  for (Peak& p : peaks) Measure(y, s, p);
+  SkimRiders(s, peaks, cfg);
+  for (Peak& p : peaks) {
+    if (p.Rider()) Measure(y, s, p);
+    p.area = AreaAbove(y, p);
   }
+  for (const Peak& p : peaks)  // a parent keeps what lies under its riders' skims
+    if (p.Rider()) peaks[p.parent].area -= p.area;
+  Screen(s, peaks, cfg);
+
   auto minutes = [&](double x) { return (delay + (static_cast<double>(offset) + x) * interval) / 60.0; };
-  for (const Candidate& c : Screen(std::move(candidates), s, cfg)) {
-    IntegratedPeak p{minutes(c.x), c.area * interval, c.height, minutes(c.left), minutes(c.right)};
-    if (std::isfinite(p.retentionTime) && std::isfinite(p.area) && std::isfinite(p.height) &&
-        std::isfinite(p.start) && std::isfinite(p.end))
-      peaks.push_back(p);
+  const double sign = negative ? -1.0 : 1.0;
+  for (std::size_t k = 0; k < peaks.size(); ++k) {
+    const Peak& p = peaks[k];
+    const std::size_t carrier = Carrier(peaks, k);
+    if (p.dropped || carrier == Peak::kNone || (negative && !events.Negative(peaks[carrier].x))) continue;
+    IntegratedPeak q;
+    q.retentionTime = minutes(p.x);
+    q.area = sign * p.area * interval;
+    q.height = sign * p.height;
+    q.start = minutes(p.left);
+    q.end = minutes(p.right);
+    q.baselineCode = {p.leftCode, p.rightCode};
+    if (p.skim.kind == SkimKind::Tangent) q.baselineCode += 'T';
+    if (p.skim.kind == SkimKind::Exponential) q.baselineCode += 'E';
+    q.baselineStart = sign * p.BaseAt(p.left);
+    q.baselineEnd = sign * p.BaseAt(p.right);
+    if (std::isfinite(q.retentionTime) && std::isfinite(q.area) && std::isfinite(q.height) && std::isfinite(q.start) &&
+        std::isfinite(q.end) && std::isfinite(q.baselineStart) && std::isfinite(q.baselineEnd))
+      out.push_back(q);
   }
 }
 
@@ -1033,6 +1275,7 @@ std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, doubl
                                       kWidestEstimateSeconds / intervalSeconds);
   Settings cfg;
   cfg.half = static_cast<std::size_t>(std::clamp(std::round((width / 4.0 - 1.0) / 2.0), 0.0, 1e5));
+  cfg.width = std::clamp(width, 1.0, 1e6);
   cfg.signalNoise = noise * SmoothingGain(cfg.half).signal;
   cfg.slopeNoise = noise * SmoothingGain(cfg.half).slope;
   cfg.flankHalf = 3 * cfg.half + 1;
@@ -1041,9 +1284,22 @@ std::vector<IntegratedPeak> IntegratePeaks(std::span<const double> signal, doubl
   cfg.minHeight = options.minHeight > 0.0 ? options.minHeight : kMinHeightSigmas * cfg.signalNoise;
   cfg.minArea = options.minArea > 0.0 ? options.minArea / intervalSeconds : 0.0;
   cfg.fuseGap = static_cast<std::size_t>(std::clamp(width / 2.0, 2.0, 1e6));
-  cfg.maxWidth = kWidestPeakFactor * std::max(width, 1.0);
-  for (const Segment& seg : segments)
-    IntegrateSegment(signal.subspan(seg.begin, seg.end - seg.begin), seg.begin, intervalSeconds, delaySeconds, cfg,
-                     work, peaks);
+  cfg.maxWidth = kWidestPeakFactor * cfg.width;
+  cfg.spikeRatio = std::max(kLeastSpikeRatio, static_cast<double>(2 * cfg.half + 1) / 3.0);
+  cfg.skimRatio = std::isfinite(options.skimRatio) && options.skimRatio > 0.0 ? options.skimRatio : 0.0;
+  for (const Segment& seg : segments) {
+    const std::span<const double> y = signal.subspan(seg.begin, seg.end - seg.begin);
+    const SegmentEvents events = EventsOf(options.events, seg.begin, y.size(), intervalSeconds, delaySeconds);
+    const std::size_t first = peaks.size();
+    IntegrateSegment(y, seg.begin, intervalSeconds, delaySeconds, cfg, events, false, work, peaks);
+    if (events.negative.empty()) continue;
+    const std::span<double> negated = work.Negated(y.size());
+    std::transform(y.begin(), y.end(), negated.begin(), [](double v) { return -v; });
+    const std::size_t middle = peaks.size();
+    IntegrateSegment(negated, seg.begin, intervalSeconds, delaySeconds, cfg, events, true, work, peaks);
+    const auto at = [&](std::size_t i) { return peaks.begin() + static_cast<std::ptrdiff_t>(i); };
+    std::inplace_merge(at(first), at(middle), peaks.end(),
+                       [](const IntegratedPeak& a, const IntegratedPeak& b) { return a.retentionTime < b.retentionTime; });
+  }
   return peaks;
 }
