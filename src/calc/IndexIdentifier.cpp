@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "calc/CalcResults.h"
+#include "calc/MarkerSeries.h"
 #include "calc/MessageLists.h"
 #include "components/CComponentLibrary.h"
 #include "data/Analysis.h"
@@ -75,8 +76,11 @@ IndexIdentifier::IndexIdentifier(const CComponentLibrary& library, const Identif
       m_ownFormat(res::LoadString(res::IDS_MSG_INDEX_OWN_MARKERS)),
       m_markerAnalysisFormat(res::LoadString(res::IDS_MSG_INDEX_MARKER_ANALYSIS)),
       m_noMarkers(res::LoadString(res::IDS_MSG_NO_MARKERS)),
-      m_retunedFormat(res::LoadString(res::IDS_MSG_INDEX_RETUNED)) {
-  if (options.markerAnalysis) m_markerScale.Assign(MarkerTimes(*options.markerAnalysis, library));
+      m_retunedFormat(res::LoadString(res::IDS_MSG_INDEX_RETUNED)),
+      m_spanFormat(res::LoadString(res::IDS_MSG_MARKERS_SPAN)),
+      m_disagreeFormat(res::LoadString(res::IDS_MSG_MARKERS_DISAGREE)) {
+  if (options.markerAnalysis)
+    m_markerScale.Assign(FindMarkerSeries(*options.markerAnalysis, library, options.markerFirstCarbon).markers);
   const std::vector<Component>& records = library.m_components;
   const std::size_t n = records.size();
   m_canonical.resize(n);
@@ -397,6 +401,42 @@ void IndexIdentifier::AddMessage(const AnalysisResult& result, std::int32_t coun
   messages.AddInfo(std::move(text));
 }
 
+void IndexIdentifier::CheckMarkers(const AnalysisResult& result, MessageLists& messages) const {
+  const std::vector<MarkerTime>& markers = result.indexScale.Markers();
+  const double first = markers.front().time, last = markers.back().time;
+  double earliest = HUGE_VAL, latest = -HUGE_VAL;
+  std::int32_t beyond = 0;
+  for (std::size_t i : m_candidates) {
+    const double t = result.peaks[i].retentionTime;
+    if (!std::isfinite(t)) continue;
+    earliest = std::min(earliest, t);
+    latest = std::max(latest, t);
+    if (t < first || t > last) ++beyond;
+  }
+  auto minutes = [](double t) { return platform::Format(u"%.2f", t); };
+  if (beyond > 0)
+    messages.AddReportedWarning(platform::Format(m_spanFormat, result.number, markers.front().carbonNumber,
+                                                 markers.back().carbonNumber, minutes(first), minutes(last),
+                                                 minutes(earliest), minutes(latest), beyond));
+  // The analysis's own n-paraffins against the marker analysis's scale.
+  if (!m_markerScale.Usable() || m_ownMarkers.empty()) return;
+  double worst = 0.0;
+  std::int32_t carbon = 0;
+  for (const MarkerTime& own : m_ownMarkers) {
+    const std::optional<double> index = m_markerScale.IndexAt(own.time);
+    if (!index) continue;
+    const double off = std::fabs(*index - 100.0 * own.carbonNumber);
+    if (off > worst) {
+      worst = off;
+      carbon = own.carbonNumber;
+    }
+  }
+  if (worst > m_options.window)
+    messages.AddReportedWarning(platform::Format(m_disagreeFormat, result.number,
+                                                 static_cast<std::int32_t>(m_options.markerAnalysis->id),
+                                                 platform::Format(u"%.1f", worst), carbon));
+}
+
 void IndexIdentifier::Identify(AnalysisResult& result, MessageLists& messages) {
   result.indexScale.Assign(m_ownMarkers);
   result.ownMarkers = result.indexScale.Usable();
@@ -406,6 +446,7 @@ void IndexIdentifier::Identify(AnalysisResult& result, MessageLists& messages) {
     messages.AddWarning(platform::Format(m_noMarkers, result.number));
     return;
   }
+  CheckMarkers(result, messages);
   m_onScale.clear();
   std::size_t segment = 0;
   for (std::size_t i : m_candidates)

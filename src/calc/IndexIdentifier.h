@@ -45,7 +45,9 @@ class IndexIdentifier {
   void Unnamed(std::size_t peak) { m_candidates.push_back(peak); }
 
   // Then: the analysis's scale is its own markers when two of them are usable, else the marker
-  // analysis's. The scale is retuned from the run itself: peaks that match a record
+  // analysis's n-paraffin series (FindMarkerSeries). Markers that do not span the peaks to
+  // identify, and the analysis's own n-paraffins off the marker analysis's scale by more than
+  // the window, are said in warnings the report carries too. The scale is retuned from the run itself: peaks that match a record
   // unambiguously, and the peaks names identified, are references through which a smooth
   // correction of the index is fitted (IndexCorrection); the references are sought again on
   // the corrected scale while they change. On the final scale the peaks no name identified
@@ -122,6 +124,9 @@ class IndexIdentifier {
   // The ordered matching on the corrected scale; candidate → entry in m_match.
   void MatchInElutionOrder();
   void AddMessage(const AnalysisResult& result, std::int32_t count, std::int32_t references, MessageLists& messages);
+  // Warnings the report carries too: markers that do not span the peaks to identify; own
+  // n-paraffins that disagree with the marker analysis's scale by more than the window.
+  void CheckMarkers(const AnalysisResult& result, MessageLists& messages) const;
 
   const CComponentLibrary& m_library;
   const Component* m_records;
@@ -159,7 +164,7 @@ class IndexIdentifier {
   static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
   // The message texts; the list of markers is made again only when it changes.
-  std::u16string m_ownFormat, m_markerAnalysisFormat, m_noMarkers, m_retunedFormat;
+  std::u16string m_ownFormat, m_markerAnalysisFormat, m_noMarkers, m_retunedFormat, m_spanFormat, m_disagreeFormat;
   std::vector<std::int32_t> m_listedCarbons;
   std::u16string m_markerList;
 };

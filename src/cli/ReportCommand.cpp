@@ -14,6 +14,7 @@
 #include "data/Handle.h"
 #include "data/SqlException.h"
 #include "platform/FileError.h"
+#include "platform/Format.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/ReplaceFile.h"
@@ -74,6 +75,27 @@ UnknownLimitSet NoSuchLimitSet(const AnalysisSession& session, const std::string
                          (known.empty() ? "none" : known));
 }
 
+// Why the marker analysis gives no n-paraffin series, and what to do.
+std::string SeriesProblem(const MarkerSeries& series) {
+  switch (series.problem) {
+    case MarkerSeriesProblem::kNone: return {};
+    case MarkerSeriesProblem::kNoNames:
+      return "the analysis's peaks have no names: give --marker-first-carbon, the carbon number of its first "
+             "n-paraffin, and the series is found by the heights and spacing of its peaks";
+    case MarkerSeriesProblem::kNoParaffinNames:
+      return "the analysis has no two peaks named as n-paraffins of the base, in elution order";
+    case MarkerSeriesProblem::kTooFewPeaks:
+      return "the analysis has only " + std::to_string(series.tallPeaks) +
+             " tall peaks, too few for an n-paraffin series (three or more)";
+    case MarkerSeriesProblem::kSpacingJumps:
+      return "the tall peaks of the analysis are no n-paraffin series: their spacing jumps after peak " +
+             std::to_string(series.jumpAt) + " (" +
+             platform::ToUtf8(platform::Format(u"%.2f min, then %.2f min", series.spacingBefore, series.spacingAfter)) +
+             ")";
+  }
+  return {};
+}
+
 // What a command asks of the run, as the module's settings would say it.
 RunSetup SetupOf(const ReportCommand& command) {
   RunSetup setup;
@@ -82,6 +104,7 @@ RunSetup SetupOf(const ReportCommand& command) {
   setup.identification = command.identifyByIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names;
   setup.indexWindow = command.indexWindow;
   setup.markerAssay = command.markers.value_or(0);
+  setup.markerFirstCarbon = command.markerFirstCarbon;
   setup.database = platform::FromUtf8(command.db.string());
   setup.limitSet = command.limits.value_or("");
   return setup;
@@ -99,8 +122,7 @@ void CheckSetup(const ReportCommand& command, const AnalysisSession& session, co
     case MarkerLoad::kNone:
     case MarkerLoad::kLoaded: break;
     case MarkerLoad::kNotFound: throw Failure(what + "the database has no visible analysis with that id");
-    case MarkerLoad::kNoMarkers:
-      throw Failure(what + "the analysis has no two peaks named as n-paraffins of the base, in elution order");
+    case MarkerLoad::kNoMarkers: throw Failure(what + SeriesProblem(outcome.markerSeries));
     case MarkerLoad::kUnreadable: throw Failure("database " + command.db.string() + ": " + outcome.markerError);
   }
   if (!command.limits) return;
@@ -216,7 +238,8 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
     }
     static const std::set<std::string> known = {"--db",     "--ids", "--base", "--standard", "--device", "--sections",
                                                 "--now",    "--xml", "--html", "--template", "--messages",
-                                                "--identify", "--index-window", "--markers", "--limits", "--json"};
+                                                "--identify", "--index-window", "--markers", "--marker-first-carbon",
+                                                "--limits", "--json"};
     if (!known.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
     if (!seen.insert(option).second) throw UsageError(option + " is given twice");
     std::string value;
@@ -268,6 +291,11 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
       command.indexWindow = *window;
     } else if (option == "--markers") {
       command.markers = ParseMarkerId(value);
+    } else if (option == "--marker-first-carbon") {
+      if (!platform::ParseWholeInt(platform::FromUtf8(value), command.markerFirstCarbon) ||
+          command.markerFirstCarbon < 1 || command.markerFirstCarbon > kLargestFirstCarbon)
+        throw UsageError("--marker-first-carbon: \"" + value + "\" is not a carbon number from 1 to " +
+                         std::to_string(kLargestFirstCarbon));
     } else if (option == "--limits") {
       command.limits = value;
     } else if (option == "--json") {
@@ -280,6 +308,7 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
   if (command.base && haveStandard) throw UsageError("--base and --standard exclude each other");
   if ((seen.count("--index-window") || command.markers) && !command.identifyByIndex)
     throw UsageError("--index-window and --markers need --identify index");
+  if (command.markerFirstCarbon && !command.markers) throw UsageError("--marker-first-carbon needs --markers");
   if ((command.xml == "-") + (command.messages == "-") + (command.json == "-") > 1)
     throw UsageError("only one of --xml, --messages and --json can be -");
   // One file cannot take two outputs.

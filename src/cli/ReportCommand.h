@@ -18,6 +18,7 @@ inline constexpr const char* kReportUsage =
     "                     [--device N] [--sections LIST] [--now YYYY-MM-DDTHH:MM:SS]\n"
     "                     [--xml FILE|-] [--html FILE] [--template FILE] [--messages FILE|-]\n"
     "                     [--identify names|index] [--index-window W] [--markers ID]\n"
+    "                     [--marker-first-carbon N]\n"
     "                     [--limits NAME] [--json FILE|-]\n"
     "\n"
     "  --db FILE          the host's analysis database\n"
@@ -37,6 +38,9 @@ inline constexpr const char* kReportUsage =
     "                     hundredths as the settings keep it (default 1.5)\n"
     "  --markers ID       an analysis of the database whose peaks named as n-paraffins give\n"
     "                     the marker times to analyses with fewer than two of their own\n"
+    "  --marker-first-carbon N\n"
+    "                     the carbon number of the first n-paraffin of --markers: its series is\n"
+    "                     then found by the heights and spacing of its peaks, names or none\n"
     "  --limits NAME      check the regulatory summary against the limit set NAME of\n"
     "                     GASOLINE-LIMITS.json beside the base (else the product's copy)\n"
     "  --json FILE|-      every figure of the run as JSON (zelvat-results.schema.json)\n"
@@ -58,6 +62,7 @@ struct ReportCommand {
   bool identifyByIndex = false;
   double indexWindow = kDefaultIndexWindow;
   std::optional<std::uint32_t> markers;
+  std::int32_t markerFirstCarbon = 0;   // 0: the marker analysis's n-paraffins by their names
   std::optional<std::string> limits;    // the limit set's name
   std::optional<std::string> json;      // "-" = standard output
   bool help = false;

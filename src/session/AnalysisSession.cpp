@@ -1,6 +1,10 @@
 #include "session/AnalysisSession.h"
 
+#include <algorithm>
+
 #include "calc/IndexIdentifier.h"
+#include "calc/MarkerSeries.h"
+#include "data/CalibrationAnalyses.h"
 #include "calc/JudgeRepeatability.h"
 #include "calc/RetentionIndexScale.h"
 #include "components/BaseChoice.h"
@@ -56,6 +60,8 @@ void AnalysisSession::ApplyIdentificationAndLimits(const RunSetup& setup, SetupO
     m_markerLoad = LoadMarkerAnalysis(setup.database, setup.markerAssay, m_markerError);
   outcome.markers = m_markerLoad;
   outcome.markerError = m_markerError;
+  if (m_markerAnalysis)
+    outcome.markerSeries = FindMarkerSeries(*m_markerAnalysis, m_library, m_identification.markerFirstCarbon);
 
   std::filesystem::path folder;
   if (setup.regulatoryFolder) {
@@ -229,8 +235,41 @@ MarkerLoad AnalysisSession::LoadMarkerAnalysis(const std::optional<std::u16strin
   }
   m_markerAnalysis = std::move(list[0]);
   m_identification.markerAnalysis = &*m_markerAnalysis;
-  return RetentionIndexScale(MarkerTimes(*m_markerAnalysis, m_library)).Usable() ? MarkerLoad::kLoaded
-                                                                                  : MarkerLoad::kNoMarkers;
+  return FindMarkerSeries(*m_markerAnalysis, m_library, m_identification.markerFirstCarbon).Usable()
+             ? MarkerLoad::kLoaded
+             : MarkerLoad::kNoMarkers;
+}
+
+std::vector<MarkerChoice> AnalysisSession::MarkerChoices(const std::optional<std::u16string>& database,
+                                                         std::uint32_t keep) const {
+  std::vector<MarkerChoice> choices;
+  DataBase::Handle handle(database ? database->c_str() : nullptr);
+  std::vector<std::uint32_t> ids = CalibrationAnalysisIds(handle);
+  if (keep != 0 && std::find(ids.begin(), ids.end(), keep) == ids.end()) ids.push_back(keep);
+  AnalysisList list;
+  for (std::uint32_t id : ids) {
+    list.clear();
+    if (list.LoadAnalysis(handle, id) < 0) continue;
+    const Analysis& a = list[0];
+    // Numbered or not, the series has the same peaks: by its names when it has any.
+    const bool named = std::any_of(a.peaks.begin(), a.peaks.end(), [](const Peak& p) { return !p.name.empty(); });
+    const MarkerSeries series = FindMarkerSeries(a, m_library, named ? 0 : 1);
+    MarkerChoice choice{id, a.date, a.sample, static_cast<std::int32_t>(series.markers.size())};
+    if (!series.markers.empty()) {
+      choice.firstTime = series.markers.front().time;
+      choice.lastTime = series.markers.back().time;
+    }
+    choices.push_back(std::move(choice));
+  }
+  return choices;
+}
+
+bool AnalysisSession::NoPeakNamed() const {
+  if (m_analyses.empty()) return false;
+  for (const Analysis& a : m_analyses)
+    for (const Peak& p : a.peaks)
+      if (!p.name.empty()) return false;
+  return true;
 }
 
 std::optional<std::u16string> AnalysisSession::MarkerProblem() const {
@@ -241,12 +280,14 @@ std::optional<std::u16string> AnalysisSession::MarkerProblem() const {
     case MarkerLoad::kNotFound: return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_NOT_FOUND), id);
     case MarkerLoad::kUnreadable:
       return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_UNREADABLE), id, platform::FromUtf8(m_markerError));
-    case MarkerLoad::kNoMarkers: return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_NO_SERIES), id);
+    case MarkerLoad::kNoMarkers:
+      return MarkerSeriesProblemText(
+          FindMarkerSeries(*m_markerAnalysis, m_library, m_identification.markerFirstCarbon), m_markerAssay);
   }
   return std::nullopt;
 }
 
 ReportSources AnalysisSession::Report(std::int32_t device) const {
   return ReportSources{m_analyses.items(), device,          m_groups, m_concTexts, m_octaneTexts, m_moreCalcsTexts,
-                       m_messages.m_errors, Compliance()};
+                       m_messages.m_errors, Compliance(), &m_messages.m_reported};
 }

@@ -11,9 +11,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "calc/CalcResults.h"
 #include "calc/IdentificationOptions.h"
+#include "calc/MarkerSeries.h"
 #include "calc/ComplianceSummary.h"
 #include "calc/GroupComposition.h"
 #include "calc/MessageLists.h"
@@ -58,6 +60,17 @@ struct BaseChange {
   BaseRead read;             // the load of the chosen base's file
 };
 
+// A calibration analysis of the database as the settings offer it for the marker analysis: what
+// identifies it, and the n-paraffin series found there (by its names when it has any, else by
+// its shape).
+struct MarkerChoice {
+  std::uint32_t id = 0;
+  std::int64_t date = 0;  // seconds since 1970 UTC
+  std::u16string sample;
+  std::int32_t paraffins = 0;          // n-paraffins found
+  double firstTime = 0.0, lastTime = 0.0;  // minutes, when some were found
+};
+
 // How reading the marker analysis of a set-up went.
 enum class MarkerLoad {
   kNone,        // no marker analysis asked for, or identification by name only
@@ -72,6 +85,7 @@ enum class MarkerLoad {
 struct SetupOutcome {
   BaseChange base;  // the base in use after the set-up, and how its file was read
   MarkerLoad markers = MarkerLoad::kNone;
+  MarkerSeries markerSeries;                   // kLoaded, kNoMarkers: the series found, or why none
   std::string markerError;                     // kUnreadable: the database's text
   std::optional<std::string> regulatoryError;  // the regulatory data could not be read
   bool unknownLimitSet = false;                // the limit set named is not in the data
@@ -141,6 +155,8 @@ class AnalysisSession {
   bool HasUnsavedEdits() const { return m_unsavedEdits; }
   // Analyses are loaded, yet no peak name of any of them is a component of the base.
   bool NothingIdentified() const { return !m_analyses.empty() && m_results.m_summaries.empty(); }
+  // Analyses are loaded, and none of their peaks has a name.
+  bool NoPeakNamed() const;
 
   // ---- Identification ----
 
@@ -150,6 +166,10 @@ class AnalysisSession {
   // While the marker analysis of the set-up cannot serve: what is wrong and what to do, the
   // warning every recalculation repeats among the system messages.
   std::optional<std::u16string> MarkerProblem() const;
+  // The calibration analyses of `database` to choose the marker analysis from (see
+  // MarkerChoice), with `keep` among them even when it is none, as long as the database has it.
+  // Throws DataBase::SqlException.
+  std::vector<MarkerChoice> MarkerChoices(const std::optional<std::u16string>& database, std::uint32_t keep) const;
   // ---- The regulatory summary ----
 
   // Reads the regulated components and the limit sets of `folder`; their error, or nothing.

@@ -256,7 +256,11 @@ void CDlgMain::ShowBaseState() {
   const AnalysisSession& session = Session();
   const QString base = BaseName(session.Base());
   if (session.NothingIdentified()) {
-    m_baseState->setText(FromU16(platform::Format(res::LoadString(res::IDS_NOTHING_IDENTIFIED), ToU16(base))));
+    // Peaks without names want another identification, not another base.
+    const bool byName = session.Identification().mode == IdentificationMode::Names;
+    m_baseState->setText(byName && session.NoPeakNamed() ? Text(res::IDS_NOTHING_NAMED)
+                                               : FromU16(platform::Format(res::LoadString(res::IDS_NOTHING_IDENTIFIED),
+                                                                          ToU16(base))));
     m_baseState->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
   } else {
     const int id = session.BaseLoaded() ? res::IDS_BASE_IN_USE : res::IDS_BASE_IN_USE_NOT_READ;
@@ -421,9 +425,15 @@ void CDlgMain::OnComponents() {
 }
 
 void CDlgMain::OnBaseChoice() {
-  CSettings settings;
-  if (settings.DoModal(Window()) != platform::kIdOk) return;
   AnalysisSession& session = Session();
+  CSettings settings;
+  // The calibration analyses to choose the marker analysis from; a database that cannot be read
+  // offers none but the one stored.
+  try {
+    settings.m_markerChoices = session.MarkerChoices(StoredRunSetup().database, ReadIdentificationSetting().markerAssay);
+  } catch (const DataBase::SqlException&) {
+  }
+  if (settings.DoModal(Window()) != platform::kIdOk) return;
   // What the dialog chose, even where the host could not keep it; the limit set stays the
   // one the compliance page shows.
   RunSetup setup = StoredRunSetup();

@@ -8,7 +8,8 @@
   Каждый раздел выводится только тогда, когда в документе есть его элемент: список файлов
   (files), таблицы групп по числу атомов углерода (conc_table, до трех, каждая в своих
   единицах), таблица компонентов (comps_table), октановые числа (octane_table),
-  дополнительные расчеты (more_calcs), соответствие нормам (compliance), ошибки (msg_head). Диаграмма группового состава
+  дополнительные расчеты (more_calcs), соответствие нормам (compliance), ошибки (msg_head),
+  предупреждения (warn_head). Диаграмма группового состава
   строится по итоговой строке таблицы в массовых процентах, если такая таблица есть.
 
   Шаблон не обращается ни к каким файлам (не использует document(), xsl:import, xsl:include)
@@ -66,6 +67,7 @@
           .verdict-no { color: #b00020; font-weight: bold; }
           .unit { font-weight: normal; color: #333; }
           .note { font-size: 8.5pt; color: #444; margin: 1mm 0 0 0; }
+          .note.doubt { color: #b00020; font-weight: bold; }
           .chart { margin: 1mm 0 2mm 0; break-inside: avoid; page-break-inside: avoid; }
           .chart svg { width: 100%; height: auto; display: block; }
           ol.messages { margin: 0; padding-left: 7mm; }
@@ -113,6 +115,7 @@
     <xsl:apply-templates select="more_calcs"/>
     <xsl:apply-templates select="compliance"/>
     <xsl:apply-templates select="msg_head"/>
+    <xsl:apply-templates select="warn_head"/>
     <xsl:apply-templates select="operator_str"/>
 
     <footer>
@@ -324,6 +327,7 @@
         </tbody>
       </table>
       <p class="note">Для групп указан вклад группы в октановое число смеси; последняя строка — октановое число бензина.</p>
+      <xsl:apply-templates select="identification_note"/>
     </section>
   </xsl:template>
 
@@ -339,7 +343,14 @@
           <tr><td class="text">Давление насыщенных паров смеси, кПа</td><td class="num"><xsl:value-of select="pressure"/></td></tr>
         </tbody>
       </table>
+      <xsl:apply-templates select="identification_note"/>
     </section>
+  </xsl:template>
+
+  <!-- Доля массы пробы, определенная слишком малой для заключения: цифры раздела относятся
+       только к определенной части. -->
+  <xsl:template match="identification_note">
+    <p class="note doubt"><xsl:value-of select="."/></p>
   </xsl:template>
 
   <!-- Соответствие нормам выбранного набора; заголовки столбцов берутся из документа, чтобы
@@ -379,6 +390,18 @@
   <xsl:template match="msg_head">
     <section class="errors" id="errors">
       <h2>Ошибки</h2>
+      <ol class="messages">
+        <xsl:for-each select="table_msg">
+          <li value="{num}"><xsl:value-of select="normalize-space(msg_str)"/></li>
+        </xsl:for-each>
+      </ol>
+    </section>
+  </xsl:template>
+
+  <!-- Предупреждения о том, к чему относятся цифры отчета. -->
+  <xsl:template match="warn_head">
+    <section class="warnings" id="warnings">
+      <h2>Предупреждения</h2>
       <ol class="messages">
         <xsl:for-each select="table_msg">
           <li value="{num}"><xsl:value-of select="normalize-space(msg_str)"/></li>

@@ -250,7 +250,12 @@ TEST(IndexIdentification, IndicesAndCounts) {
             (std::vector<std::u16string>{
                 u"Анализ 2: по индексу удерживания определено пиков: 2. Маркеры этого анализа: C5, C6, C7.",
                 u"Анализ 2 содержит 3 неопределенных компонентов. Из них 2 безымянных компонентов."}));
-  EXPECT_TRUE(engine.messages.m_warnings.empty());
+  // The peak at 3 minutes lies before the markers: said, as the report says it.
+  const std::vector<std::u16string> beyond{
+      u"Анализ 2: маркеры C5–C7 охватывают 5.00–7.00 мин, а пики без имени лежат от 3.00 до 6.50 мин; 1 из них "
+      u"вне маркеров, их индексы вычислены с продолжением шкалы или не вычислены."};
+  EXPECT_EQ(engine.messages.m_warnings, beyond);
+  EXPECT_EQ(engine.messages.m_reported, beyond);
 
   // The same store recalculated by name keeps nothing of it.
   engine.Recalculate(list, lib);
@@ -276,15 +281,25 @@ TEST(IndexIdentification, MarkerSources) {
   const std::u16string fromMarkerAnalysis =
       u"Анализ 1: по индексу удерживания определено пиков: 1. Маркеры из анализа маркеров (id 1009): C5, C6, C7.";
   const std::u16string none =
-      u"Анализ 1: нет времен удерживания маркеров (хотя бы двух н-парафинов в порядке выхода), пики определены только по именам.";
+      u"Анализ 1: нет времен удерживания маркеров (хотя бы двух н-парафинов в порядке выхода), пики определены только по "
+      u"именам. Назовите н-парафины этого анализа как в базе или выберите анализ маркеров в «Настройки анализа» "
+      u"(zelvat-report --markers).";
+  // An analysis's own n-paraffins off the marker analysis's scale: the column or programme differ.
+  auto disagree = [](const char16_t* units) {
+    return u"Анализ 1: его н-парафины расходятся со шкалой анализа маркеров (id 1009) до " + std::u16string(units) +
+           u" ед. индекса (C6): проверьте, что анализ маркеров снят на той же колонке с той же программой.";
+  };
   const std::u16string unidentified = u"Анализ 1 содержит 1 неопределенных компонентов.";
   const Case cases[] = {
       {"own markers win", {{u"C5", 5.0}, {u"C6", 5.1}, {u"", 5.5}}, &markerAnalysis, u"-",
-       {u"Анализ 1: по индексу удерживания определено пиков: 0. Маркеры этого анализа: C5, C6.", unidentified}, {}},
+       {u"Анализ 1: по индексу удерживания определено пиков: 0. Маркеры этого анализа: C5, C6.", unidentified},
+       {u"Анализ 1: маркеры C5–C6 охватывают 5.00–5.10 мин, а пики без имени лежат от 5.50 до 5.50 мин; 1 из них вне "
+        u"маркеров, их индексы вычислены с продолжением шкалы или не вычислены.",
+        disagree(u"90.0")}},
       {"a single own marker: the marker analysis", {{u"C5", 5.0}, {u"", 5.5}}, &markerAnalysis, u"A",
        {fromMarkerAnalysis}, {}},
       {"own markers out of order: the marker analysis", {{u"C6", 5.0}, {u"C5", 5.2}, {u"", 5.5}}, &markerAnalysis,
-       u"A", {fromMarkerAnalysis}, {}},
+       u"A", {fromMarkerAnalysis}, {disagree(u"100.0")}},
       {"no marker analysis: names only", {{u"C5", 5.0}, {u"", 5.5}}, nullptr, u"-", {unidentified}, {none}},
       {"a marker analysis with one marker: names only", {{u"", 5.5}}, &oneMarker, u"-",
        {unidentified}, {none}},

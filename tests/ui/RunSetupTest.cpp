@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <nlohmann/json.hpp>
 
@@ -23,7 +24,9 @@ struct SetupCase {
   int base;               // radio button of "Настройки анализа"
   bool byIndex;
   QString window;         // typed into the dialog; empty: as shown
-  QString markerAssay;    // typed into the dialog; empty: as shown
+  int storedMarker;       // the marker analysis the settings keep before: 0 none
+  int markerAssay;        // chosen in the dialog's list; 0: as shown
+  QString firstCarbon;    // typed into the dialog; empty: as shown
   std::string limitSet;   // chosen on the compliance page; empty: none
   std::vector<std::uint32_t> ids;
   std::vector<std::string> flags;  // the same set-up for zelvat-report
@@ -39,13 +42,20 @@ class RunSetupTest : public MainWindowTest {
     // into the library that is replaced.
     TheModuleObjects().session.RemoveAll();
     TheModuleObjects().session.Library() = CComponentLibrary();
+    if (c.storedMarker) host.profile[u"plugins\\zelvat\\settings/MarkerAssay"] = c.storedMarker;
     if (!c.limitSet.empty()) host.profile[u"plugins\\zelvat\\settings/LimitSet"] = LimitSetKey(c.limitSet);
     OpenMainWindow();
     AnswerModal([&c](QDialog& d) {
       Click(&d, c.base);
       Click(&d, c.byIndex ? CSettings::kIdByIndex : CSettings::kIdByName);
       if (!c.window.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdWindow)->setText(c.window);
-      if (!c.markerAssay.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdMarkerAssay)->setText(c.markerAssay);
+      if (c.markerAssay) {
+        auto* list = Control<QComboBox>(&d, CSettings::kIdMarkerAssay);
+        const int item = list->findData(c.markerAssay);
+        EXPECT_GE(item, 0) << "analysis " << c.markerAssay << " is offered";
+        list->setCurrentIndex(item);
+      }
+      if (!c.firstCarbon.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdFirstCarbon)->setText(c.firstCarbon);
       Click(&d, platform::kIdOk);
     });
     Click(Window(), CDlgMain::kIdBaseChoice);
@@ -74,12 +84,15 @@ TEST_F(RunSetupTest, TheSameSetUpGivesTheSameFiguresInTheWindowAndTheBatchComman
   for (const char* name : {kRegulatedFileName, kLimitsFileName})
     std::filesystem::copy_file(SourceDir() / "bases" / name, bases / name);
   const SetupCase cases[] = {
-      {"by name, GOST", CSettings::kIdGost, false, "", "", "", {1, 2, 3}, {"--standard", "gost"}},
-      {"by name, ASTM", CSettings::kIdAstm, false, "", "", "", {1, 2, 3}, {"--standard", "astm"}},
-      {"by index with a marker analysis, a window typed with a comma and finer than kept", CSettings::kIdGost, true,
-       "2,346", "1", "", {5, 1}, {"--identify", "index", "--index-window", "2,346", "--markers", "1"}},
-      {"by index without markers", CSettings::kIdGost, true, "", "", "", {5}, {"--identify", "index"}},
-      {"a limit set", CSettings::kIdGost, false, "", "", "EN228-E10", {1, 2}, {"--limits", "EN228-E10"}},
+      {"by name, GOST", CSettings::kIdGost, false, "", 0, 0, "", "", {1, 2, 3}, {"--standard", "gost"}},
+      {"by name, ASTM", CSettings::kIdAstm, false, "", 0, 0, "", "", {1, 2, 3}, {"--standard", "astm"}},
+      {"by index with a marker analysis kept before, a window typed with a comma and finer than kept",
+       CSettings::kIdGost, true, "2,346", 1, 0, "", "", {5, 1},
+       {"--identify", "index", "--index-window", "2,346", "--markers", "1"}},
+      {"by index with the unnamed n-paraffin run chosen in the list", CSettings::kIdGost, true, "", 0, 9, "5", "",
+       {10}, {"--identify", "index", "--markers", "9", "--marker-first-carbon", "5"}},
+      {"by index without markers", CSettings::kIdGost, true, "", 0, 0, "", "", {5}, {"--identify", "index"}},
+      {"a limit set", CSettings::kIdGost, false, "", 0, 0, "", "EN228-E10", {1, 2}, {"--limits", "EN228-E10"}},
   };
   for (const SetupCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -87,6 +100,13 @@ TEST_F(RunSetupTest, TheSameSetUpGivesTheSameFiguresInTheWindowAndTheBatchComman
     const nlohmann::json batch = BatchRun(c);
     EXPECT_EQ(window.dump(1), batch.dump(1));
     EXPECT_EQ(window.contains("compliance"), !c.limitSet.empty());
+    // The unnamed run takes its markers from the unnamed n-paraffin run, and is identified.
+    if (c.markerAssay == 9) {
+      std::vector<std::string> found;
+      for (const auto& component : window["components"])
+        if (component["identified_by"] == "index") found.push_back(component["name"]);
+      EXPECT_EQ(found, (std::vector<std::string>{"Бензол", "Циклогексан", "Толуол"}));
+    }
   }
 }
 
