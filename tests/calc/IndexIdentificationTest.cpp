@@ -12,6 +12,7 @@
 #include "calc/GroupComposition.h"
 #include "calc/IndexCorrectionFit.h"
 #include "calc/IndexIdentifier.h"
+#include "calc/MarkerSeries.h"
 #include "calc/RetentionIndexScale.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
@@ -325,6 +326,62 @@ TEST(IndexIdentification, MarkerTimesOfAnAnalysisFollowItsNames) {
   ASSERT_EQ(markers.size(), 2u);
   EXPECT_EQ(markers[0].carbonNumber, 7);
   EXPECT_EQ(markers[1].time, 5.0);
+}
+
+// The n-paraffin series of a marker analysis: by its names, or by the shape of a run without
+// names, numbered from the first carbon number given.
+TEST(MarkerSeries, FoundByNamesOrByShapeAndRefusedWithTheReason) {
+  const CComponentLibrary lib = SmallLibrary();
+  struct Case {
+    const char* what;
+    std::vector<TimedPeak> peaks;
+    std::int32_t firstCarbon;
+    MarkerSeriesProblem problem;
+    std::vector<std::pair<std::int32_t, double>> markers;  // carbon number, minutes
+  };
+  const Case cases[] = {
+      {"named", {{u"Шум", 1.0, 900.0}, {u"c5", 5.0}, {u"C6", 6.0}, {u"C7", 7.0}}, 0, MarkerSeriesProblem::kNone,
+       {{5, 5.0}, {6, 6.0}, {7, 7.0}}},
+      {"no names, impurities between, the spacing growing smoothly",
+       {{u"", 5.0}, {u"", 5.4, 3.0}, {u"", 6.0}, {u"", 7.2, 90.0}, {u"", 7.9, 2.0}, {u"", 8.5, 110.0}}, 7,
+       MarkerSeriesProblem::kNone, {{7, 5.0}, {8, 6.0}, {9, 7.2}, {10, 8.5}}},
+      {"a solvent before the series",
+       {{u"", 1.0, 5000.0}, {u"", 5.0}, {u"", 6.0}, {u"", 7.0}, {u"", 8.0}}, 5, MarkerSeriesProblem::kNone,
+       {{5, 5.0}, {6, 6.0}, {7, 7.0}, {8, 8.0}}},
+      {"names, yet numbered by the carbon number given", {{u"C6", 5.0}, {u"C7", 6.0}, {u"x", 7.0}}, 5,
+       MarkerSeriesProblem::kNone, {{5, 5.0}, {6, 6.0}, {7, 7.0}}},
+      {"no names, no first carbon number", {{u"", 5.0}, {u"", 6.0}, {u"", 7.0}}, 0, MarkerSeriesProblem::kNoNames, {}},
+      {"names, but no n-paraffin of the base", {{u"A", 5.0}, {u"x", 6.0}}, 0, MarkerSeriesProblem::kNoParaffinNames, {}},
+      {"two tall peaks", {{u"", 5.0}, {u"", 5.5, 1.0}, {u"", 6.0}}, 5, MarkerSeriesProblem::kTooFewPeaks, {}},
+      {"a paraffin missing", {{u"", 5.0}, {u"", 6.0}, {u"", 7.0}, {u"", 9.0}, {u"", 10.0}}, 5,
+       MarkerSeriesProblem::kSpacingJumps, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MarkerSeries series = FindMarkerSeries(MakeAnalysis(1, c.peaks), lib, c.firstCarbon);
+    EXPECT_EQ(series.problem, c.problem);
+    std::vector<std::pair<std::int32_t, double>> got;
+    for (const MarkerTime& m : series.markers) got.emplace_back(m.carbonNumber, m.time);
+    EXPECT_EQ(got, c.markers);
+    EXPECT_EQ(MarkerSeriesProblemText(series, 7).empty(), series.Usable());
+  }
+  // The reason, in one sentence.
+  const MarkerSeries missing =
+      FindMarkerSeries(MakeAnalysis(1, {{u"", 5.0}, {u"", 6.0}, {u"", 7.0}, {u"", 9.0}, {u"", 10.0}}), lib, 5);
+  EXPECT_EQ(MarkerSeriesProblemText(missing, 7),
+            u"Крупные пики анализа маркеров (id 7) не образуют ряда н-парафинов: после 3-го пика расстояние между "
+            u"пиками меняется скачком (1.00 мин, затем 2.00 мин).");
+  // Unnamed markers serve identification as named ones do.
+  const Analysis unnamed = MakeAnalysis(9, {{u"", 5.0}, {u"", 6.0}, {u"", 7.0}});
+  AnalysisList list;
+  list.push_back(MakeAnalysis(1, {{u"", 5.5}, {u"", 6.5}}));
+  Engine engine;
+  engine.messages.Clear();
+  IdentificationOptions options = ByIndex(kDefaultIndexWindow, &unnamed);
+  options.markerFirstCarbon = 5;
+  engine.results.Recalculate(list, lib, engine.messages, options);
+  EXPECT_EQ(Identified(engine.results.m_analyses[0]),
+            (std::vector<std::pair<std::u16string, char>>{{u"A", 'i'}, {u"C", 'i'}}));
 }
 
 // With identification by name every figure equals the plain loops', whatever marker analysis

@@ -392,7 +392,11 @@ TEST_F(ZelvatReportTest, IdentificationByRetentionIndex) {
            {"--identify", "index", "--index-window", "nan"},
            {"--identify", "index", "--markers", "x"},
            {"--markers", "1"},
-           {"--index-window", "2"}}) {
+           {"--index-window", "2"},
+           {"--identify", "index", "--markers", "1", "--marker-first-carbon", "0"},
+           {"--identify", "index", "--markers", "1", "--marker-first-carbon", "101"},
+           {"--identify", "index", "--markers", "1", "--marker-first-carbon", "5.0"},
+           {"--identify", "index", "--marker-first-carbon", "5"}}) {
     const ProcessResult r = run(wrong);
     EXPECT_EQ(r.status, 2) << wrong[0] << " " << wrong[1];
   }
