@@ -3,7 +3,7 @@ ZELVAT_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   libsqlite3-dev libpugixml-dev libxml2-dev libxslt1-dev libicu-dev libnetcdf-dev libxxhash-dev
   qt6-base-dev qt6-translations-l10n libgl-dev libgtest-dev libgmock-dev libbenchmark-dev
-  fonts-dejavu-core chromium nlohmann-json3-dev python3-jsonschema
+  fonts-dejavu-core chromium chromium-headless-shell poppler-utils nlohmann-json3-dev python3-jsonschema
 )
 
 ensure_deps() {

@@ -9,7 +9,15 @@
 // into memory plus the loader's two SELECTs per analysis stepped through without converting a
 // column. Counters: baseline_ms per run, ratio = command time / baseline time on the wall
 // clock, cpu_ratio the same in processor time (steadier on a shared machine).
+//
+// BM_ProtocolPdf: the protocol as PDF, as a script asks for it: the demo's two parallel
+// chromatograms of АИ-95 (state.range(0) == 2), and the first 50 analyses of the same data set
+// (50): document, template, headless Chromium. Baseline, measured in the same iterations: the
+// same command writing the same protocol as HTML only. Counters: pdf_s and html_s per run on the
+// wall clock, ratio = pdf / html, engine_cpu_s the processor time of the PDF engine's processes.
+// The requirement: the demo in at most 3 s, 50 analyses in at most 30 s.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <sstream>
 #include <stdexcept>
@@ -17,6 +25,7 @@
 #include "LabData.h"
 #include "cli/ReportCommand.h"
 #include "components/CComponentLibrary.h"
+#include "host/DemoData.h"
 
 namespace {
 
@@ -72,6 +81,70 @@ void BM_ReportCommand256(benchmark::State& state) {
   SetRatioCounters(state, command, floor);
 }
 BENCHMARK(BM_ReportCommand256)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+struct Case {
+  std::filesystem::path database;
+  std::string ids;
+};
+
+// The demo's analyses 3 and 4, as scripts/demo reports them.
+const Case& Demo() {
+  static TempDir dir;
+  static const Case demo{WriteDemoData(SourceFile("bases/GASOLINE-GOST.csv"), dir.path()), "3,4"};
+  return demo;
+}
+
+const Case& Fifty() {
+  static const Case fifty = [] {
+    Case c{Data().database, {}};
+    for (int i = 0; i < 50; ++i) c.ids += (i ? "," : "") + std::to_string(Data().ids[static_cast<std::size_t>(i)]);
+    return c;
+  }();
+  return fifty;
+}
+
+double ChildrenCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+}
+
+double RunProtocol(const Case& c, const std::string& output, const std::filesystem::path& file) {
+  std::vector<std::string> arguments = {"zelvat-report", "--db", c.database.string(), "--ids", c.ids, "--base",
+                                        SourceFile("bases/GASOLINE-GOST.csv").string(), "--template",
+                                        SourceFile("templates/zelvat/Template_zelvat.xsl").string(), output,
+                                        file.string()};
+  std::vector<char*> argv;
+  for (std::string& a : arguments) argv.push_back(a.data());
+  std::ostringstream out, err;
+  const Stopwatch watch;
+  if (ReportCommandMain(static_cast<int>(argv.size()), argv.data(), out, err) != 0)
+    throw std::runtime_error("zelvat-report failed: " + err.str());
+  return watch.Stop().wall;
+}
+
+void BM_ProtocolPdf(benchmark::State& state) {
+  const Case& c = state.range(0) == 2 ? Demo() : Fifty();  // made once, outside the timed region
+  TempDir out;
+  RunProtocol(c, "--html", out / "warm.html");  // the page cache warm for both
+  double pdf = 0.0, html = 0.0, engine = 0.0;
+  for (auto _ : state) {
+    html += RunProtocol(c, "--html", out / "protocol.html");
+    const double before = ChildrenCpu();
+    const double took = RunProtocol(c, "--pdf", out / "protocol.pdf");
+    engine += ChildrenCpu() - before;
+    pdf += took;
+    state.SetIterationTime(took);
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.SetLabel(std::to_string(state.range(0)) + " analyses; baseline: the same protocol as HTML only");
+  state.counters["pdf_s"] = pdf / n;
+  state.counters["html_s"] = html / n;
+  state.counters["ratio"] = pdf / html;
+  state.counters["engine_cpu_s"] = engine / n;
+}
+BENCHMARK(BM_ProtocolPdf)->Arg(2)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <filesystem>
 
+#include "calc/CalcResults.h"
 #include "calc/GroupComposition.h"
 #include "data/Analysis.h"
 #include "platform/Format.h"
@@ -32,6 +33,7 @@ constexpr int kComponents = 500;
 struct DataSet {
   std::vector<Analysis> analyses;
   GroupComposition groups;
+  CalcResults results;
   TextTable conc, octane, more;
   std::vector<std::u16string> errors;
 
@@ -59,7 +61,7 @@ struct DataSet {
     for (int g = 0; g < 7; ++g) octane.push_back({platform::Format(u"Группа %d", g), u"12.3456", u"11.2345"});
     more = {{u"M", u"90.5335"}, {u"D", u"733.136"}, {u"P", u"56.4788"}};
   }
-  ReportSources Sources() const { return ReportSources{analyses, 4, groups, conc, octane, more, errors}; }
+  ReportSources Sources() const { return ReportSources{analyses, 4, groups, results, conc, octane, more, errors}; }
 };
 
 std::filesystem::path ProductTemplate() {

@@ -50,6 +50,13 @@ double Basis(const ConcentrationTotals::Bases& t, int basis) {
 
 }  // namespace
 
+std::vector<std::u16string> ShownGroupNames(const std::vector<std::u16string>& libraryNames) {
+  std::vector<std::u16string> names = libraryNames;
+  for (std::size_t g = 1; g < names.size() && g <= static_cast<std::size_t>(kGroupCount); ++g)
+    names[g] = res::LoadString(res::IDS_GROUP_SHOWN_1 + static_cast<int>(g) - 1);
+  return names;
+}
+
 TextTable ConcentrationTexts(const CalcResults& results) {
   TextTable rows;
   rows.reserve(results.m_summaries.size() + 4);

@@ -12,6 +12,11 @@ class GroupComposition;
 using TextRow = std::vector<std::u16string>;
 using TextTable = std::vector<TextRow>;
 
+// The library's group names (position 0 "", then the groups) as the pages and the protocol show
+// them, in the module's language. The base files keep their own (Russian) names; only the
+// showing is translated.
+std::vector<std::u16string> ShownGroupNames(const std::vector<std::u16string>& libraryNames);
+
 // Concentration page, 8 cells per row: "№", name, mol %, vol %, mass %, discrepancy,
 // tolerance, verdict — one row per summary, one empty row, then the known, unknown and
 // all-components total rows (label, volume and mass). The name of a component identified by

@@ -20,9 +20,11 @@
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 #include "report/CXMLWrapper.h"
+#include "report/HtmlToPdf.h"
 #include "report/ReportDocument.h"
 #include "report/ReportTemplate.h"
 #include "report/TransformReport.h"
+#include "res/EnglishTables.h"
 #include "res/ResourceModule.h"
 #include "session/AnalysisSession.h"
 
@@ -131,17 +133,15 @@ void CheckSetup(const ReportCommand& command, const AnalysisSession& session, co
 }
 
 void ParseSections(const std::string& list, ReportOptions& sections) {
-  if (list == "none") {
-    for (std::int32_t* field : sections.Fields()) *field = 0;
-    return;
-  }
   const std::map<std::string, std::int32_t ReportOptions::*> names = {
       {"files", &ReportOptions::m_f_files},       {"mass", &ReportOptions::m_f_tableMass},
       {"vol", &ReportOptions::m_f_tableVol},      {"mol", &ReportOptions::m_f_tableMol},
       {"comps", &ReportOptions::m_f_tableComps},  {"octane", &ReportOptions::m_f_octane},
       {"more", &ReportOptions::m_f_moreCalcs},    {"msgs", &ReportOptions::m_f_msgs},
-      {"compliance", &ReportOptions::m_f_compliance}};
-  for (std::int32_t* field : sections.Fields()) *field = 0;
+      {"compliance", &ReportOptions::m_f_compliance}, {"chromatograms", &ReportOptions::m_f_chromatograms},
+      {"conclusion", &ReportOptions::m_f_conclusion}};
+  for (const auto& [name, field] : names) sections.*field = 0;
+  if (list == "none") return;
   size_t start = 0;
   while (true) {
     size_t comma = list.find(',', start);
@@ -149,7 +149,7 @@ void ParseSections(const std::string& list, ReportOptions& sections) {
     auto found = names.find(name);
     if (found == names.end())
       throw UsageError("--sections: \"" + name +
-                       "\" is not one of files,mass,vol,mol,comps,octane,more,msgs,compliance");
+                       "\" is not one of files,mass,vol,mol,comps,octane,more,msgs,compliance,chromatograms,conclusion");
     sections.*(found->second) = 1;
     if (comma == std::string::npos) break;
     start = comma + 1;
@@ -219,6 +219,37 @@ void WriteOutputs(const std::vector<std::pair<std::filesystem::path, std::string
   for (platform::FileReplacement& file : replacements) file.Finish();
 }
 
+// The English tables for the length of one command, the module's own ones again afterwards (the
+// command also runs inside test and benchmark programs).
+class LanguageScope {
+ public:
+  explicit LanguageScope(bool english) : m_english(english) {
+    if (m_english) res::SetCurrent(&res::EnglishTables());
+  }
+  ~LanguageScope() {
+    if (m_english) res::SetCurrent(nullptr);
+  }
+  LanguageScope(const LanguageScope&) = delete;
+  LanguageScope& operator=(const LanguageScope&) = delete;
+
+ private:
+  bool m_english;
+};
+
+// The template: --template, else the module's lookup for the command's language.
+std::filesystem::path ReportTemplate(const ReportCommand& command) {
+  if (command.templatePath) return *command.templatePath;
+  std::string missing;
+  std::optional<std::filesystem::path> found =
+      FindReportTemplate([&](const std::u16string& text, const std::u16string&) { missing = platform::ToUtf8(text); });
+  if (!found)
+    throw Failure(missing + ": zelvat/" + platform::ToUtf8(TemplateFileNames().front()) +
+                  " is neither in the per-user template folder nor in " +
+                  (platform::ExecutablePath().parent_path() / "Templates").string() + " nor in " +
+                  SharedTemplateFolder().string());
+  return *found;
+}
+
 }  // namespace
 
 ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
@@ -236,10 +267,17 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
       command.help = true;
       continue;
     }
+    if (option == "--full-precision") {
+      if (inlineValue) throw UsageError("--full-precision takes no value");
+      if (!seen.insert(option).second) throw UsageError(option + " is given twice");
+      command.fullPrecision = true;
+      continue;
+    }
     static const std::set<std::string> known = {"--db",     "--ids", "--base", "--standard", "--device", "--sections",
-                                                "--now",    "--xml", "--html", "--template", "--messages",
+                                                "--now",    "--xml", "--html", "--pdf", "--template", "--messages",
                                                 "--identify", "--index-window", "--markers", "--marker-first-carbon",
-                                                "--limits", "--json"};
+                                                "--limits", "--json",
+                                                "--lang"};
     if (!known.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
     if (!seen.insert(option).second) throw UsageError(option + " is given twice");
     std::string value;
@@ -277,6 +315,13 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
     } else if (option == "--html") {
       if (value == "-") throw UsageError("--html needs a file name");
       command.html = std::filesystem::path(value);
+    } else if (option == "--pdf") {
+      if (value == "-") throw UsageError("--pdf needs a file name");
+      command.pdf = std::filesystem::path(value);
+    } else if (option == "--lang") {
+      if (value == "en") command.english = true;
+      else if (value == "ru") command.english = false;
+      else throw UsageError("--lang: \"" + value + "\" is neither ru nor en");
     } else if (option == "--template") {
       command.templatePath = std::filesystem::path(value);
     } else if (option == "--messages") {
@@ -315,6 +360,7 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
   std::vector<std::filesystem::path> files;
   if (command.xml && *command.xml != "-") files.emplace_back(*command.xml);
   if (command.html) files.push_back(*command.html);
+  if (command.pdf) files.push_back(*command.pdf);
   if (command.messages && *command.messages != "-") files.emplace_back(*command.messages);
   if (command.json && *command.json != "-") files.emplace_back(*command.json);
   for (size_t a = 0; a < files.size(); ++a)
@@ -326,6 +372,12 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
 
 int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostream& err) {
   try {
+    LanguageScope language(command.english);
+    // Without the engine there is no PDF: said before any work, and nothing is written.
+    std::optional<std::filesystem::path> pdfEngine;
+    if (command.pdf && !(pdfEngine = FindPdfEngine()))
+      throw Failure("--pdf needs chromium-headless-shell or chromium (Debian packages of those names); neither is "
+                    "installed");
     // The database must be there before anything is read from it; SQLite would make an empty one.
     if (!std::filesystem::is_regular_file(command.db)) throw Failure("no database at " + command.db.string());
     AnalysisSession session;
@@ -356,21 +408,16 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
       if (*command.xml == "-") toStdout = std::move(text);
       else files.emplace_back(*command.xml, std::move(text));
     }
-    if (command.html) {
-      std::optional<std::filesystem::path> templatePath = command.templatePath;
-      if (!templatePath) {
-        std::string missing;
-        templatePath = FindReportTemplate([&](const std::u16string& text, const std::u16string&) {
-          missing = platform::ToUtf8(text);
-        });
-        if (!templatePath)
-          throw Failure(missing + ": zelvat/Template_zelvat.xsl is neither in the per-user template folder nor in " +
-                        (platform::ExecutablePath().parent_path() / "Templates").string() + " nor in " +
-                        SharedTemplateFolder().string());
-      }
+    if (command.html || command.pdf) {
       std::string html, failure;
-      if (!TransformToHtml(*templatePath, xml, html, failure)) throw Failure(failure);
-      files.emplace_back(*command.html, std::move(html));
+      if (!TransformToHtml(ReportTemplate(command), xml, html, failure, ReportDisplay{command.fullPrecision}))
+        throw Failure(failure);
+      if (command.pdf) {
+        std::string pdf;
+        if (!HtmlToPdf(*pdfEngine, html, pdf, failure)) throw Failure(failure);
+        files.emplace_back(*command.pdf, std::move(pdf));
+      }
+      if (command.html) files.emplace_back(*command.html, std::move(html));
     }
     if (command.messages) {
       std::string text = platform::ToUtf8(session.Messages().m_text);

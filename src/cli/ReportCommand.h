@@ -16,7 +16,8 @@ inline constexpr const char* kReportUsage =
     "usage: zelvat-report --db FILE --ids ID[,ID...]\n"
     "                     [--base FILE | --standard gost|astm]\n"
     "                     [--device N] [--sections LIST] [--now YYYY-MM-DDTHH:MM:SS]\n"
-    "                     [--xml FILE|-] [--html FILE] [--template FILE] [--messages FILE|-]\n"
+    "                     [--xml FILE|-] [--html FILE] [--pdf FILE] [--template FILE]\n"
+    "                     [--lang ru|en] [--full-precision] [--messages FILE|-]\n"
     "                     [--identify names|index] [--index-window W] [--markers ID]\n"
     "                     [--marker-first-carbon N]\n"
     "                     [--limits NAME] [--json FILE|-]\n"
@@ -26,11 +27,16 @@ inline constexpr const char* kReportUsage =
     "  --base FILE        the component base file, else the base of --standard (default gost)\n"
     "                     in the public documents folder\n"
     "  --device N         the device number (default 0)\n"
-    "  --sections LIST    files,mass,vol,mol,comps,octane,more,msgs,compliance\n"
-    "                     (default all; none = no section)\n"
+    "  --sections LIST    files,mass,vol,mol,comps,octane,more,msgs,compliance,\n"
+    "                     chromatograms,conclusion (default all; none = no section)\n"
     "  --now TIME         the report's moment in local time (default now)\n"
     "  --xml FILE|-       the report document, UTF-8 (- = standard output)\n"
     "  --html FILE        the report through the template (--template, else the module's lookup)\n"
+    "  --pdf FILE         the same report as PDF (A4), printed by chromium-headless-shell\n"
+    "                     (else chromium)\n"
+    "  --lang ru|en       the language of the report and its template (default ru)\n"
+    "  --full-precision   figures with every digit of the document, not rounded as the method\n"
+    "                     reports them\n"
     "  --messages FILE|-  the system messages text\n"
     "  --identify MODE    names: a peak counts by its name (default); index: a peak no name\n"
     "                     identifies takes the base record of nearest retention index\n"
@@ -57,6 +63,9 @@ struct ReportCommand {
   std::optional<std::int64_t> now;
   std::optional<std::string> xml;       // "-" = standard output
   std::optional<std::filesystem::path> html;
+  std::optional<std::filesystem::path> pdf;
+  bool english = false;        // --lang en
+  bool fullPrecision = false;  // --full-precision
   std::optional<std::filesystem::path> templatePath;
   std::optional<std::string> messages;  // "-" = standard output
   bool identifyByIndex = false;

@@ -11,8 +11,8 @@ shows their chromatograms. Its module zelvat identifies the components of a
 gasoline by peak name, computes mass, volume and mole per cent, the group
 composition by carbon number, research and motor octane numbers, molar mass,
 density and vapour pressure, checks the repeatability of parallel
-chromatograms (GOST R 52714-2018) and writes an HTML report through an XSL
-template.
+chromatograms (GOST R 52714-2018) and writes the analysis protocol through an
+XSL template, as HTML or PDF, in Russian or English.
 
 The command zelvat-report makes the same report from scripts; tarvel-import
 brings in AIA/ANDI chromatography files of any chromatography data system.")
@@ -24,8 +24,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION "science")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The window system plug-ins of Qt (xcb, wayland) are not a library the programs link; Qt's
-# translations make its standard dialogs speak Russian.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
+# translations make its standard dialogs speak Russian. Chromium's headless shell (or the browser
+# itself) prints reports to PDF (the module's "Сохранить отчет" as .pdf, zelvat-report --pdf).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, chromium-headless-shell | chromium")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA "${CMAKE_CURRENT_LIST_DIR}/debian/postinst")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION TRUE)

@@ -1,6 +1,6 @@
 #pragma once
 // "Настройки отчета" (dialog template 1020): the report options as check boxes 1030 to
-// 1038. OK stores them in the settings; Cancel, Escape and the close box read them again and
+// 1041. OK stores them in the settings; Cancel, Escape and the close box read them again and
 // store nothing.
 #include "platform/ui/TemplateDialog.h"
 #include "report/ReportOptions.h"

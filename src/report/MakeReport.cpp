@@ -5,6 +5,7 @@
 #include "platform/Format.h"
 #include "platform/Text.h"
 #include "report/CXMLWrapper.h"
+#include "report/HtmlToPdf.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFiles.h"
 #include "report/ReportOptions.h"
@@ -49,10 +50,23 @@ std::filesystem::path MakeReport(int mode, const ReportSources& sources, const R
     return {};
   }
 
+  // A report saved under a name ending in .pdf is printed to PDF; without the engine nothing is
+  // written, and the message says what is missing.
+  std::optional<std::filesystem::path> pdfEngine;
+  if (mode == kReportSave && IsPdfPath(output) && !(pdfEngine = FindPdfEngine())) {
+    Say(seams, platform::Format(res::LoadString(res::IDS_PDF_NO_ENGINE), platform::FromUtf8(kPdfEngineList)));
+    return {};
+  }
   auto templatePath = FindReportTemplate(seams.showError);
   if (!templatePath) return {};
-  std::string failure;
-  if (TransformReport(*templatePath, output, xml, nullptr, &failure) != 0) {
+  std::string bytes, failure;
+  bool made = TransformToHtml(*templatePath, xml, bytes, failure, ReportDisplay{options.m_f_fullPrecision == 1});
+  if (made && pdfEngine) {
+    std::string pdf;
+    made = HtmlToPdf(*pdfEngine, bytes, pdf, failure);
+    bytes = std::move(pdf);
+  }
+  if (!made || !WriteFileAtomically(output, bytes, failure)) {
     Say(seams, platform::Format(res::LoadString(res::IDS_REPORT_WRITE_FAILED), PathText(output),
                                 platform::FromUtf8(failure)));
     return {};

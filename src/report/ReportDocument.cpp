@@ -1,14 +1,18 @@
 #include "report/ReportDocument.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "calc/CalcResults.h"
 #include "calc/ComplianceSummary.h"
+#include "calc/Conclusion.h"
 #include "calc/GroupComposition.h"
 #include "data/Analysis.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
+#include "report/ChromatogramTrace.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportOptions.h"
 #include "res/ResourceModule.h"
@@ -98,6 +102,63 @@ void AddMessages(CXMLWrapper& xml, const std::vector<std::u16string>& errors) {
   }
 }
 
+// "%.6g", or "" for a figure that has none.
+std::u16string Figure(std::optional<double> value) {
+  return value && std::isfinite(*value) ? platform::FormatG(*value, 6) : std::u16string();
+}
+
+// Decimals that resolve a hundred-thousandth of the span; plain decimals (no exponent), so that
+// a template reads them as numbers.
+int SignalDecimals(double low, double high) {
+  const double span = std::max(high - low, std::max(std::abs(low), std::abs(high)) * 1e-3);
+  if (!(span > 0.0) || !std::isfinite(span)) return 0;
+  return static_cast<int>(std::clamp(std::ceil(5.0 - std::log10(span)), 0.0, 12.0));
+}
+
+std::u16string Fixed(double value, int decimals) {
+  return platform::Format(platform::Format(u"%%.%df", decimals), value);
+}
+
+void AddChromatogram(CXMLWrapper& xml, xmlNodePtr parent, const Analysis& analysis, const ChromatogramTrace& trace) {
+  xmlNodePtr one = xml.AddNode(parent, "chromatogram");
+  xml.AddIntNode(one, "num_an", analysis.number);
+  xml.AddTextNode(one, "filename", FileNameOf(analysis.fileName));
+  if (!trace.unreadable.empty()) {
+    xml.AddTextNode(one, "unreadable", trace.unreadable);
+    return;
+  }
+  const int decimals = SignalDecimals(trace.low, trace.high);
+  xml.AddTextNode(one, "unit", trace.unit);
+  xml.AddTextNode(one, "time_from", Fixed(trace.from, 4));
+  xml.AddTextNode(one, "time_to", Fixed(trace.to, 4));
+  xml.AddTextNode(one, "signal_low", Fixed(trace.low, decimals));
+  xml.AddTextNode(one, "signal_high", Fixed(trace.high, decimals));
+  xmlNodePtr points = xml.AddNode(one, "trace");
+  std::u16string text;
+  for (const TracePoint& point : trace.points) {
+    text = Fixed(point.minutes, 4);
+    text += u' ';
+    text += Fixed(point.value, decimals);
+    xml.AddTextNode(points, "p", text);
+  }
+  for (const TraceLabel& label : trace.labels) {
+    xmlNodePtr peak = xml.AddNode(one, "peak");
+    xml.AddTextNode(peak, "name", label.name);
+    xml.AddTextNode(peak, "time", platform::FormatG(label.minutes, 6));
+    xml.AddTextNode(peak, "area", platform::FormatG(label.area, 6));
+    xml.AddTextNode(peak, "top", Fixed(label.top, decimals));
+  }
+}
+
+std::u16string QuantityName(Regulated quantity) {
+  return res::LoadString(res::IDS_REGULATED_FIRST + static_cast<int>(quantity));
+}
+
+// "1", "0", or "" for none.
+std::u16string Verdict(std::optional<bool> verdict) {
+  return verdict ? (*verdict ? u"1" : u"0") : u"";
+}
+
 }  // namespace
 
 std::u16string ReportDate(std::int64_t secondsSince1970) {
@@ -140,6 +201,50 @@ void BuildReportDocument(CXMLWrapper& xml, const ReportSources& sources, const R
 
   xmlNodePtr operatorStr = xml.AddNode(nullptr, "operator_str");
   xml.AddTextNode(operatorStr, "operator", operatorName);
+
+  if (options.m_f_chromatograms == 1) AddChromatograms(xml, sources.analyses, sources.results);
+  if (options.m_f_conclusion == 1)
+    AddConclusion(xml, DrawConclusion(sources.results, sources.analyses.size(), sources.compliance));
+}
+
+void AddChromatograms(CXMLWrapper& xml, const std::vector<Analysis>& analyses, const CalcResults& results) {
+  xmlNodePtr all = xml.AddNode(nullptr, "chromatograms");
+  for (std::size_t i = 0; i < analyses.size(); ++i) {
+    // The results follow the list; a state where they do not names no peak rather than a wrong one.
+    const AnalysisResult* result = i < results.m_analyses.size() && results.m_analyses[i].number == analyses[i].number
+                                       ? &results.m_analyses[i]
+                                       : nullptr;
+    AddChromatogram(xml, all, analyses[i], ReadChromatogramTrace(analyses[i], result));
+  }
+}
+
+void AddConclusion(CXMLWrapper& xml, const Conclusion& conclusion) {
+  xmlNodePtr node = xml.AddNode(nullptr, "conclusion");
+  xml.AddIntNode(node, "analyses", static_cast<std::int32_t>(conclusion.analysisCount));
+  xml.AddTextNode(node, "repeatable", Verdict(conclusion.repeatable));
+  for (const NonRepeatable& component : conclusion.notRepeatable) {
+    xmlNodePtr row = xml.AddNode(node, "not_repeatable");
+    xml.AddTextNode(row, "name", component.name);
+    xml.AddTextNode(row, "diff", Figure(component.discrepancy));
+    xml.AddTextNode(row, "tolerance", component.tolerance < 0.0 ? u"" : Figure(component.tolerance));
+  }
+  xml.AddTextNode(node, "identified_mass", Figure(conclusion.identifiedMass));
+  if (!conclusion.limitsChosen) return;
+  xmlNodePtr limits = xml.AddNode(node, "limits");
+  xml.AddTextNode(limits, "title", platform::FromUtf8(conclusion.limitTitle));
+  xml.AddTextNode(limits, "complies", Verdict(conclusion.complies));
+  for (const ExceededLimit& exceeded : conclusion.exceeded) {
+    xmlNodePtr row = xml.AddNode(limits, "exceeded");
+    xml.AddTextNode(row, "name", QuantityName(exceeded.quantity));
+    xml.AddTextNode(row, "value", Figure(exceeded.value));
+    xml.AddTextNode(row, "limit", Figure(exceeded.limit));
+  }
+  for (Regulated quantity : conclusion.notComputed) {
+    xmlNodePtr row = xml.AddNode(limits, "not_computed");
+    xml.AddTextNode(row, "name", QuantityName(quantity));
+  }
+  xml.AddTextNode(limits, "withheld", conclusion.verdictsWithheld ? u"1" : u"");
+  xml.AddTextNode(limits, "reason", conclusion.noVerdictReason);
 }
 
 void AddConcTable(CXMLWrapper& xml, const GroupComposition& groups, int basis) {
@@ -209,8 +314,7 @@ void AddComplianceTable(CXMLWrapper& xml, const ComplianceSummary& summary) {
     xml.AddTextNode(row, "value", texts[i][1]);
     xml.AddTextNode(row, "limit", texts[i][2]);
     xml.AddTextNode(row, "verdict", texts[i][3]);
-    const std::optional<bool>& complies = summary.figures[i].complies;
-    xml.AddTextNode(row, "complies", complies ? (*complies ? u"1" : u"0") : u"");
+    xml.AddTextNode(row, "complies", Verdict(summary.figures[i].complies));
   }
 }
 

@@ -10,7 +10,9 @@
 #include "calc/ResultTexts.h"
 
 struct Analysis;
+class CalcResults;
 struct ComplianceSummary;
+struct Conclusion;
 class CXMLWrapper;
 class GroupComposition;
 class ReportOptions;
@@ -22,6 +24,7 @@ struct ReportSources {
   const std::vector<Analysis>& analyses;  // list order, numbered 1..n
   std::int32_t device;                    // the device number
   const GroupComposition& groups;
+  const CalcResults& results;  // the peaks named on the chromatograms, the conclusion's figures
   const TextTable& concTexts;       // "Концентрации компонентов", 8 columns
   const TextTable& octaneTexts;     // "Октановое число", 3 columns
   const TextTable& moreCalcsTexts;  // "Дополнительные расчеты", 2 columns
@@ -57,6 +60,15 @@ void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts, std::u16str
 // The regulatory summary: its title, the limit set's source, the one-sentence note, the column
 // titles and one `row` per quantity (name, value, limit, verdict, and `complies` "1", "0" or "").
 void AddComplianceTable(CXMLWrapper& xml, const ComplianceSummary& summary);
+
+// One `chromatogram` per analysis, in list order: its number and file name, then either the
+// reason it cannot be drawn (`unreadable`) or its thinned signal (`trace` of `p` "minutes value")
+// with the axes' ranges and unit, and the largest identified peaks (`peak`).
+void AddChromatograms(CXMLWrapper& xml, const std::vector<Analysis>& analyses, const CalcResults& results);
+
+// The conclusion: repeatability, the identified share of the mass and, with a limit set, the
+// verdict against it. Figures as "%.6g"; the template words and rounds them.
+void AddConclusion(CXMLWrapper& xml, const Conclusion& conclusion);
 
 // "Ошибка! \r\n\t<message>\r\n" of error `index`, or "" when there is none.
 std::u16string ErrorMessageText(const std::vector<std::u16string>& errors, std::size_t index);

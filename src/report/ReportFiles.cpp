@@ -3,7 +3,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <libxml/uri.h>
+#include <libxml/xmlmemory.h>
+
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <memory>
 
 #include "platform/FileError.h"
 #include "platform/Format.h"
@@ -17,6 +23,21 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     failure = e.what();
     return false;
   }
+}
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+std::string FileUri(const std::filesystem::path& path) {
+  std::error_code ec;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+  std::unique_ptr<xmlChar, decltype(xmlFree)> escaped(
+      xmlURIEscapeStr(BAD_CAST(ec ? path : absolute).c_str(), BAD_CAST "/"), xmlFree);
+  return std::string("file://") + (escaped ? reinterpret_cast<const char*>(escaped.get()) : "");
 }
 
 std::filesystem::path TemporaryFolder() {

@@ -5,25 +5,29 @@
 namespace {
 
 constexpr const char16_t* kSection = u"settings";
-constexpr std::array<const char16_t*, 9> kKeys = {u"m_f_files",      u"m_f_tableMass", u"m_f_tableVol",
-                                                  u"m_f_tableMol",   u"m_f_tableComps", u"m_f_octane",
-                                                  u"m_f_moreCalcs",  u"m_f_msgs",       u"m_f_compliance"};
+constexpr std::array<const char16_t*, 12> kKeys = {
+    u"m_f_files",  u"m_f_tableMass",  u"m_f_tableVol",    u"m_f_tableMol",      u"m_f_tableComps",  u"m_f_octane",
+    u"m_f_moreCalcs", u"m_f_msgs",    u"m_f_compliance",  u"m_f_conclusion",    u"m_f_chromatograms",
+    u"m_f_fullPrecision"};
 
 }  // namespace
 
-std::array<std::int32_t*, 9> ReportOptions::Fields() {
-  return {&m_f_files, &m_f_tableMass, &m_f_tableVol, &m_f_tableMol,
-          &m_f_tableComps, &m_f_octane, &m_f_moreCalcs, &m_f_msgs, &m_f_compliance};
+std::array<std::int32_t*, 12> ReportOptions::Fields() {
+  return {&m_f_files,      &m_f_tableMass,  &m_f_tableVol,    &m_f_tableMol,    &m_f_tableComps,    &m_f_octane,
+          &m_f_moreCalcs,  &m_f_msgs,       &m_f_compliance,  &m_f_conclusion,  &m_f_chromatograms, &m_f_fullPrecision};
 }
 
 void ReportOptions::LoadOptions() {
-  auto fields = Fields();
-  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = plugin::ProfileGetInt(kSection, kKeys[i], 1);
+  // Each field's default is what a fresh object holds.
+  ReportOptions defaults;
+  const auto initial = defaults.Fields();
+  const auto fields = Fields();
+  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = plugin::ProfileGetInt(kSection, kKeys[i], *initial[i]);
 }
 
 void ReportOptions::SaveOptions() const {
-  const std::array<std::int32_t, 9> values = {m_f_files,      m_f_tableMass, m_f_tableVol, m_f_tableMol,
-                                              m_f_tableComps, m_f_octane,    m_f_moreCalcs, m_f_msgs,
-                                              m_f_compliance};
+  const std::array<std::int32_t, 12> values = {m_f_files,      m_f_tableMass,  m_f_tableVol,     m_f_tableMol,
+                                               m_f_tableComps, m_f_octane,     m_f_moreCalcs,    m_f_msgs,
+                                               m_f_compliance, m_f_conclusion, m_f_chromatograms, m_f_fullPrecision};
   for (size_t i = 0; i < values.size(); ++i) plugin::ProfileSetInt(kSection, kKeys[i], values[i]);
 }

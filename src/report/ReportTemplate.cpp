@@ -33,21 +33,32 @@ std::filesystem::path SharedTemplateFolder() {
   return (executable.parent_path() / ZELVAT_SHARED_TEMPLATES_FROM_BINDIR).lexically_normal();
 }
 
-std::optional<std::filesystem::path> FindReportTemplate(const ShowErrorMessage& showError) {
-  const std::filesystem::path relative =
-      std::filesystem::path("zelvat") / platform::ToPath(res::LoadString(res::IDS_TEMPLATE_FILE));
-
-  if (auto folder = ReadTemplatePath()) {
-    // "/lab/templates" and "/lab/templates/" name the same candidate.
-    std::filesystem::path candidate = *folder / relative;
-    if (IsFile(candidate)) return candidate;
-  }
+std::vector<std::filesystem::path> TemplateFolders() {
+  std::vector<std::filesystem::path> folders;
+  // "/lab/templates" and "/lab/templates/" name the same candidate.
+  if (auto folder = ReadTemplatePath()) folders.push_back(*folder);
   std::filesystem::path executable = platform::ExecutablePath();
   if (!executable.empty()) {
-    std::filesystem::path candidate = executable.parent_path() / "Templates" / relative;
-    if (IsFile(candidate)) return candidate;
-    candidate = SharedTemplateFolder() / relative;
-    if (IsFile(candidate)) return candidate;
+    folders.push_back(executable.parent_path() / "Templates");
+    folders.push_back(SharedTemplateFolder());
+  }
+  return folders;
+}
+
+std::vector<std::u16string> TemplateFileNames() {
+  std::vector<std::u16string> names{res::LoadString(res::IDS_TEMPLATE_FILE_LANGUAGE)};
+  const std::u16string fallback = res::LoadString(res::IDS_TEMPLATE_FILE);
+  if (names.front().empty()) names.front() = fallback;
+  if (fallback != names.front()) names.push_back(fallback);
+  return names;
+}
+
+std::optional<std::filesystem::path> FindReportTemplate(const ShowErrorMessage& showError) {
+  const std::vector<std::filesystem::path> folders = TemplateFolders();
+  for (const std::u16string& name : TemplateFileNames()) {
+    const std::filesystem::path relative = std::filesystem::path("zelvat") / platform::ToPath(name);
+    for (const std::filesystem::path& folder : folders)
+      if (std::filesystem::path candidate = folder / relative; IsFile(candidate)) return candidate;
   }
   if (showError) showError(res::LoadString(res::IDS_NO_TEMPLATE), res::LoadString(res::IDS_ERROR_CAPTION));
   return std::nullopt;

@@ -14,8 +14,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <limits>
 #include <memory>
 
@@ -174,27 +172,10 @@ bool IncludesOtherFiles(xmlNodePtr node) {
   return false;
 }
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-// The template's location as a proper file URI, so that document('') resolves to exactly the
-// stylesheet's own URI whatever characters its path holds.
-std::string FileUri(const std::filesystem::path& path) {
-  std::error_code ec;
-  std::filesystem::path absolute = std::filesystem::absolute(path, ec);
-  std::unique_ptr<xmlChar, XmlCharDeleter> escaped(
-      xmlURIEscapeStr(BAD_CAST(ec ? path : absolute).c_str(), BAD_CAST "/"));
-  return std::string("file://") + (escaped ? reinterpret_cast<const char*>(escaped.get()) : "");
-}
-
 }  // namespace
 
 bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document, std::string& html,
-                     std::string& failure) {
+                     std::string& failure, const ReportDisplay& display) {
   const std::string name = templatePath.string();
   if (!document.Document()) {
     failure = "the report document is empty";
@@ -212,6 +193,7 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     return reason(name + ": the template is too large");
   // No DTD loading, no entity substitution, no network: what the file says literally.
+  // The template's own URI, so that document('') resolves to exactly the stylesheet.
   DocPtr styleDoc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), FileUri(templatePath).c_str(),
                                 nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA));
   if (!styleDoc) return reason(name + ": the template is not well-formed XML");
@@ -235,8 +217,10 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
   if (xsltSetCtxtSecurityPrefs(security.get(), context.get()) != 0) return reason("the transformation cannot start");
   xsltSetTransformErrorFunc(context.get(), &errors, &ErrorCapture::Generic);
 
+  // Parameter values are XPath expressions: string literals here.
+  const char* parameters[] = {"full-precision", display.fullPrecision ? "'1'" : "'0'", nullptr};
   LoaderSwap loader;
-  DocPtr result(xsltApplyStylesheetUser(style.get(), document.Document(), nullptr, nullptr, nullptr, context.get()));
+  DocPtr result(xsltApplyStylesheetUser(style.get(), document.Document(), parameters, nullptr, nullptr, context.get()));
   if (!refusals.first.empty()) {
     failure = name + ": the template tried " + refusals.first;
     return false;
@@ -255,9 +239,10 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
 
 int TransformReport(const std::filesystem::path& templatePath, const std::filesystem::path& outputPath,
                     const CXMLWrapper& document,
-                    const std::function<void(const std::filesystem::path&)>& openAfterwards, std::string* failure) {
+                    const std::function<void(const std::filesystem::path&)>& openAfterwards, std::string* failure,
+                    const ReportDisplay& display) {
   std::string html, why;
-  if (!TransformToHtml(templatePath, document, html, why) || !WriteFileAtomically(outputPath, html, why)) {
+  if (!TransformToHtml(templatePath, document, html, why, display) || !WriteFileAtomically(outputPath, html, why)) {
     if (failure) *failure = why;
     return 1;
   }

@@ -93,8 +93,11 @@ const ControlTemplate kControls1020[] = {
     {1036, ControlKind::CheckBox, u"Additional calculations", StyleTabStop, 8, 102, 105, 10},
     {1037, ControlKind::CheckBox, u"System messages", StyleTabStop, 8, 116, 93, 10},
     {1038, ControlKind::CheckBox, u"Compliance with limits", StyleTabStop, 8, 130, 93, 10},
-    {1, ControlKind::DefPushButton, u"OK", StyleTabStop, 95, 153, 50, 14},
-    {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 147, 153, 50, 14},
+    {1039, ControlKind::CheckBox, u"Conclusion", StyleTabStop, 8, 144, 70, 10},
+    {1040, ControlKind::CheckBox, u"Chromatograms", StyleTabStop, 8, 158, 76, 10},
+    {1041, ControlKind::CheckBox, u"Full precision", StyleTabStop, 8, 172, 80, 10},
+    {1, ControlKind::DefPushButton, u"OK", StyleTabStop, 95, 195, 50, 14},
+    {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 147, 195, 50, 14},
 };
 
 const DialogTemplate kDialogTable[] = {
@@ -107,7 +110,7 @@ const DialogTemplate kDialogTable[] = {
     {120, nullptr, DialogChild | DialogClipChildren, 586, 202, u"MS Shell Dlg", 8, kControls120, std::size(kControls120)},
     {121, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls121, std::size(kControls121)},
     {417, u"Calculation 417: Detailed hydrocarbon analysis of gasolines", DialogCaption | DialogSysMenu | DialogResizable, 765, 389, u"MS Shell Dlg", 8, kControls417, std::size(kControls417)},
-    {1020, u"Report settings", DialogCaption | DialogSysMenu | DialogModalFrame, 203, 174, u"MS Shell Dlg", 8, kControls1020, std::size(kControls1020)},
+    {1020, u"Report settings", DialogCaption | DialogSysMenu | DialogModalFrame, 203, 216, u"MS Shell Dlg", 8, kControls1020, std::size(kControls1020)},
 };
 
 }  // namespace

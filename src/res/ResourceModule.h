@@ -149,6 +149,14 @@ enum StringId : int {
   IDS_MARKER_CHOICE_MISSING = 516,
   IDS_NO_MARKER_ANALYSIS = 517,
   IDS_NOTHING_NAMED = 518,
+  // The protocol: the template of the module's language (the default template is 261), the
+  // group names as shown (the base files keep their own), why a chromatogram is not drawn, PDF.
+  IDS_TEMPLATE_FILE_LANGUAGE = 600,
+  IDS_GROUP_SHOWN_1 = 601,  // 601..606
+  IDS_TRACE_NOT_OPENED = 610,
+  IDS_TRACE_DAMAGED = 611,
+  IDS_TRACE_NO_SIGNAL = 612,
+  IDS_PDF_NO_ENGINE = 620,
 };
 
 }  // namespace res

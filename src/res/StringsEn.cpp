@@ -146,6 +146,19 @@ const StringEntry kStrings[] = {
     {516, u"id %d (not in the analysis database)"},
     {517, u"(no marker analysis)"},
     {518, u"The peaks of the analyses have no names, so nothing is identified by name: turn on identification by retention index in \"Analysis settings\"."},
+    // The protocol: its template in this language, the group names it shows, why a chromatogram
+    // cannot be drawn, and PDF.
+    {600, u"Template_zelvat_en.xsl"},
+    {601, u"Paraffins"},
+    {602, u"Isoparaffins"},
+    {603, u"Aromatics"},
+    {604, u"Naphthenes"},
+    {605, u"Olefins"},
+    {606, u"Oxygenates"},
+    {610, u"the chromatogram file is missing or cannot be opened"},
+    {611, u"the chromatogram file is damaged"},
+    {612, u"the chromatogram file holds no signal"},
+    {620, u"A report in PDF needs one of the programs %s; none is installed."},
 };
 const std::size_t kStringCount = sizeof kStrings / sizeof kStrings[0];
 

@@ -1,13 +1,8 @@
-#include "res/LanguageTables.h"
+#include "res/EnglishTables.h"
 
 namespace res {
 
-const ResourceTables& OwnTables() {
-  static const ResourceTables tables = {sizeof(ResourceTables), en::kStrings, en::kStringCount,
-                                        en::kDialogs, en::kDialogCount, &en::kVersion,
-                                        kIconPng, kIconPngSize};
-  return tables;
-}
+const ResourceTables& OwnTables() { return EnglishTables(); }
 
 }  // namespace res
 

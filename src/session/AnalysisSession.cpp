@@ -112,7 +112,7 @@ void AnalysisSession::Recalculate() {
   if (std::optional<std::u16string> problem = MarkerProblem()) m_messages.AddWarning(std::move(*problem));
   m_results.Recalculate(m_analyses, m_library, m_messages, m_identification);
   m_concTexts = ConcentrationTexts(m_results);
-  m_octaneTexts = ::OctaneTexts(m_results, m_library.GroupNames());
+  m_octaneTexts = ::OctaneTexts(m_results, ShownGroupNames(m_library.GroupNames()));
   m_moreCalcsTexts = ::MoreCalcsTexts(m_results);
   m_groups.ComputeGroups(m_results);
   ComputeCompliance();
@@ -288,6 +288,6 @@ std::optional<std::u16string> AnalysisSession::MarkerProblem() const {
 }
 
 ReportSources AnalysisSession::Report(std::int32_t device) const {
-  return ReportSources{m_analyses.items(), device,          m_groups, m_concTexts, m_octaneTexts, m_moreCalcsTexts,
-                       m_messages.m_errors, Compliance(), &m_messages.m_reported};
+  return ReportSources{m_analyses.items(), device,         m_groups,           m_results,   m_concTexts,
+                       m_octaneTexts,      m_moreCalcsTexts, m_messages.m_errors, Compliance(), &m_messages.m_reported};
 }

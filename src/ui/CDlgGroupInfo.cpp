@@ -49,7 +49,7 @@ void CDlgGroupInfo::OnBasisChanged() {
 
 void CDlgGroupInfo::SetColumns() {
   std::vector<QString> titles{FromU16(res::LoadString(res::IDS_COL_CN_GROUPS))};
-  const std::vector<std::u16string>& names = m_library.GroupNames();
+  const std::vector<std::u16string> names = ShownGroupNames(m_library.GroupNames());
   for (std::size_t i = 1; i < names.size(); ++i) titles.push_back(FromU16(names[i]));
   titles.push_back(FromU16(res::LoadString(res::IDS_TOTAL)));
 
@@ -69,7 +69,7 @@ void CDlgGroupInfo::DrawTable() {
   m_grid->DeleteAllRows();
   SetColumns();
   if (!m_groups.m_results) return;
-  GroupTableTexts table = GroupTableFor(m_groups, m_library.GroupNames(), m_nBasis);
+  GroupTableTexts table = GroupTableFor(m_groups, ShownGroupNames(m_library.GroupNames()), m_nBasis);
   m_grid->setUpdatesEnabled(false);
   for (std::size_t r = 0; r < table.rows.size(); ++r) {
     const TextRow& cells = table.rows[r];

@@ -34,8 +34,9 @@ class CDlgGroupInfo : public platform::TemplateDialog, public GridNotifyReceiver
 
  private:
   void OnBasisChanged();
-  // Column 0 "Cn\ Группы", one column per group name of the library, then "Сумма"; made again
-  // only when the names differ from the columns shown (a base read after start-up).
+  // Column 0 "Cn\ Группы", one column per group of the library (as the module's language shows
+  // it), then "Сумма"; made again only when the names differ from the columns shown (a base read
+  // after start-up).
   void SetColumns();
 
   const CComponentLibrary& m_library;

@@ -62,6 +62,27 @@ QString BaseReadText(const BaseRead& read) {
 
 QString BaseName(int base) { return Text(base == kBaseAstm ? res::IDS_BASE_NAME_ASTM : res::IDS_BASE_NAME_GOST); }
 
+// The wait cursor while a report chosen in the save dialog is written (a PDF takes seconds to
+// print); off again before any message and at the end.
+class WaitCursor {
+ public:
+  WaitCursor() = default;
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+  ~WaitCursor() { Off(); }
+  void On() {
+    if (!m_on) QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_on = true;
+  }
+  void Off() {
+    if (m_on) QApplication::restoreOverrideCursor();
+    m_on = false;
+  }
+
+ private:
+  bool m_on = false;
+};
+
 // A cell's alignment as a plain integer, as the views also read it. A Qt::Alignment in a
 // QVariant would register that type with Qt from inside this module, and Qt would keep
 // pointing into the module after the host released it.
@@ -492,20 +513,25 @@ void CDlgMain::OnCancel() {
 void CDlgMain::MakeReport(int mode) {
   UpdateData(true);
   const ReportSources sources = Session().Report(m_nDevice);
+  WaitCursor wait;
   ReportSeams seams;
-  seams.chooseSavePath = [this](const std::u16string& defaultName) -> std::optional<std::filesystem::path> {
-    const QString chosen = platform::Seams().saveFileName(Window(), FromU16(defaultName), QStringLiteral("html (*.html)"),
+  seams.chooseSavePath = [this, &wait](const std::u16string& defaultName) -> std::optional<std::filesystem::path> {
+    const QString chosen = platform::Seams().saveFileName(Window(), FromU16(defaultName),
+                                                          QStringLiteral("html (*.html);;pdf (*.pdf)"),
                                                           QStringLiteral("html"));
     if (chosen.isEmpty()) return std::nullopt;
+    wait.On();
     return platform::ToPath(ToU16(chosen));
   };
-  seams.showError = [this](const std::u16string& text, const std::u16string& caption) {
+  seams.showError = [this, &wait](const std::u16string& text, const std::u16string& caption) {
+    wait.Off();
     platform::ShowMessageBox(Window(), FromU16(text), FromU16(caption), QMessageBox::Critical, QMessageBox::Ok);
   };
   seams.openInViewer = [](const std::filesystem::path& file) { return platform::Seams().openInViewer(PathText(file)); };
   try {
     ::MakeReport(mode, sources, seams);
   } catch (const std::exception& e) {
+    wait.Off();
     ShowError(FromU16(platform::Format(res::LoadString(res::IDS_REPORT_ERROR), platform::FromUtf8(e.what()))));
   }
 }

@@ -20,6 +20,7 @@
 #include "platform/Format.h"
 #include "platform/Text.h"
 #include "report/CXMLWrapper.h"
+#include "report/HtmlToPdf.h"
 #include "report/ReportOptions.h"
 
 namespace fs = std::filesystem;
@@ -90,6 +91,13 @@ TEST_F(ZelvatReportTest, UsageErrorsExitWithTwoAndTheUsageText) {
       {"--db", db, "--ids", "1", "--html", "-"},
       {"--db", db, "--ids", "1", "--xml", "-", "--messages", "-"},
       {"--db", db, "--ids", "1", "--xml", "a.out", "--html", "./a.out"},
+      {"--db", db, "--ids", "1", "--pdf", "-"},
+      {"--db", db, "--ids", "1", "--pdf", "a.pdf", "--html", "a.pdf"},
+      {"--db", db, "--ids", "1", "--lang", "de"},
+      {"--db", db, "--ids", "1", "--lang", "en", "--lang", "ru"},
+      {"--db", db, "--ids", "1", "--full-precision=1"},
+      {"--db", db, "--ids", "1", "--full-precision", "--full-precision"},
+      {"--db", db, "--ids", "1", "--sections", "files,charts"},
   };
   for (const auto& arguments : cases) {
     std::string line;
@@ -474,6 +482,126 @@ TEST_F(ZelvatReportTest, LimitsAndJsonResults) {
   ProcessResult folder = Run(with({"--xml", xml.string(), "--json", out.path().string()}));
   ExpectOneLineFailure(folder);
   EXPECT_EQ(ReadFile(xml), before);
+}
+
+// A PDF tool's output, or why there is none.
+ProcessResult Poppler(const char* tool, const std::vector<std::string>& arguments) {
+  return RunProcess(std::string("/usr/bin/") + tool, arguments);
+}
+
+// The protocol as a laboratory files it: A4, the sample at the head and "Страница N из M" at the
+// foot of every page, every font embedded, the text there to select and search.
+TEST_F(ZelvatReportTest, PdfOfTheProtocol) {
+  if (!FindPdfEngine()) GTEST_SKIP() << "no PDF engine (scripts/deps.sh installs chromium-headless-shell)";
+  if (!fs::exists("/usr/bin/pdfinfo")) GTEST_SKIP() << "no pdfinfo (scripts/deps.sh installs poppler-utils)";
+  const fs::path pdf = out / "Протокол.pdf", html = out / "protocol.html";
+  ProcessResult r = Run({"--db", sample->db.string(), "--ids", "1,2,3", "--pdf", pdf.string(), "--html", html.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(r.err.empty()) << r.err;
+
+  ProcessResult info = Poppler("pdfinfo", {pdf.string()});
+  ASSERT_EQ(info.status, 0) << info.err;
+  EXPECT_NE(info.out.find("(A4)"), std::string::npos) << info.out;
+  const size_t at = info.out.find("Pages:");
+  ASSERT_NE(at, std::string::npos);
+  const int pages = std::stoi(info.out.substr(at + 6));
+  EXPECT_GE(pages, 3);
+
+  // Every font embedded (DejaVu for the Cyrillic text), none a bitmap font.
+  ProcessResult fonts = Poppler("pdffonts", {pdf.string()});
+  ASSERT_EQ(fonts.status, 0) << fonts.err;
+  std::istringstream lines(fonts.out);
+  std::string line;
+  int listed = 0;
+  for (int n = 0; std::getline(lines, line); ++n) {
+    if (n < 2 || line.empty()) continue;  // the heading and its rule
+    ++listed;
+    EXPECT_NE(line.find("TrueType"), std::string::npos) << line;
+    EXPECT_NE(line.find(" yes yes yes "), std::string::npos) << "embedded, subset, with Unicode: " << line;
+  }
+  EXPECT_GE(listed, 1);
+
+  // Each page: the head with the sample and the date, its number of all.
+  for (int page = 1; page <= pages; ++page) {
+    SCOPED_TRACE(page);
+    ProcessResult text = Poppler("pdftotext", {"-f", std::to_string(page), "-l", std::to_string(page), pdf.string(), "-"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find("Проба: АИ-95 партия 17. Дата анализа: 9.11.2023"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("Страница " + std::to_string(page) + " из " + std::to_string(pages)), std::string::npos);
+  }
+  // The text of the protocol, as the HTML has it: the figures rounded, the conclusion at the end.
+  ProcessResult all = Poppler("pdftotext", {pdf.string(), "-"});
+  ReportState state(sample->db, {1, 2, 3});
+  EXPECT_NE(all.out.find("ПРОТОКОЛ АНАЛИЗА"), std::string::npos);
+  EXPECT_NE(all.out.find("Хроматограмму показать нельзя: файл хроматограммы не найден или не открывается."),
+            std::string::npos);
+  EXPECT_NE(all.out.find("Идентифицировано " + platform::ToUtf8(platform::Format(u"%.2f", state.results.m_totals.known.mass)) +
+                         " % массы пробы."),
+            std::string::npos);
+  EXPECT_NE(ReadFile(html).find("Графики хроматограмм"), std::string::npos);
+
+  // Without the engine: one line, status 1, no file at all, the other outputs neither.
+  const fs::path xml = out / "also.xml", second = out / "second.pdf";
+  ProcessResult missing =
+      RunProcess(ZELVAT_REPORT_EXE, {"--db", sample->db.string(), "--ids", "1", "--pdf", second.string(), "--xml", xml.string()},
+                 {"TARVEL_PUBLIC_DOCUMENTS=" + (data->path() / "public").string(), "PATH=" + (out / "bin").string()});
+  ExpectOneLineFailure(missing);
+  EXPECT_EQ(missing.err,
+            "zelvat-report: --pdf needs chromium-headless-shell or chromium (Debian packages of those names); neither is "
+            "installed\n");
+  EXPECT_FALSE(fs::exists(second));
+  EXPECT_FALSE(fs::exists(xml));
+}
+
+// --lang en: the module's English tables make the document, the English template the protocol,
+// the group names English where the report shows them; nothing else in the figures changes.
+TEST_F(ZelvatReportTest, TheEnglishProtocol) {
+  const fs::path xml = out / "en.xml", html = out / "en.html", ruXml = out / "ru.xml";
+  ProcessResult r = Run({"--db", sample->db.string(), "--ids", "1,2", "--lang", "en", "--now", "2024-03-05T14:07:09",
+                         "--xml", xml.string(), "--html", html.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  ASSERT_EQ(Run({"--db", sample->db.string(), "--ids", "1,2", "--lang", "ru", "--now", "2024-03-05T14:07:09", "--xml",
+                 ruXml.string()}).status, 0);
+  XmlDoc en = ParseXml(ReadFile(xml)), ru = ParseXml(ReadFile(ruXml));
+  xmlNodePtr enRoot = xmlDocGetRootElement(en.get()), ruRoot = xmlDocGetRootElement(ru.get());
+  EXPECT_EQ(ChildNames(enRoot), ChildNames(ruRoot));
+  EXPECT_EQ(Text(Child(Child(enRoot, "conc_table"), "header")), "Mass%");
+  const auto octane = ChildrenNamed(Child(enRoot, "octane_table"), "row");
+  std::vector<std::string> groups;
+  for (xmlNodePtr row : octane) groups.push_back(Text(Child(row, "group_name")));
+  EXPECT_EQ(groups, (std::vector<std::string>{"Paraffins", "Isoparaffins", "Aromatics", "Naphthenes", "Olefins",
+                                              "Oxygenates", "Total"}));
+  const auto ruOctane = ChildrenNamed(Child(ruRoot, "octane_table"), "row");
+  ASSERT_EQ(ruOctane.size(), octane.size());
+  for (size_t i = 0; i < octane.size(); ++i) EXPECT_EQ(Text(Child(octane[i], "oct")), Text(Child(ruOctane[i], "oct")));
+
+  const std::string page = ReadFile(html);
+  EXPECT_NE(page.find("<html lang=\"en\">"), std::string::npos);
+  EXPECT_NE(page.find("TEST REPORT"), std::string::npos);
+  EXPECT_NE(page.find("Page \" counter(page) \" of \" counter(pages)"), std::string::npos);
+  EXPECT_NE(page.find("<h2>Conclusion</h2>"), std::string::npos);
+  EXPECT_EQ(page.find("ПРОТОКОЛ"), std::string::npos);
+}
+
+// --full-precision prints the document's digits; by default the figures are rounded.
+TEST_F(ZelvatReportTest, FullPrecisionAndTheNewSections) {
+  const fs::path rounded = out / "rounded.html", full = out / "full.html", xml = out / "sections.xml";
+  ASSERT_EQ(Run({"--db", sample->db.string(), "--ids", "1,2", "--sections", "more", "--html", rounded.string()}).status, 0);
+  ASSERT_EQ(Run({"--db", sample->db.string(), "--ids", "1,2", "--sections", "more", "--full-precision", "--html",
+                 full.string()}).status, 0);
+  ReportState state(sample->db, {1, 2});
+  const std::string density = platform::ToUtf8(state.moreCalcsTexts[1][1]);
+  ASSERT_NE(density.find('.'), std::string::npos);
+  EXPECT_NE(ReadFile(full).find(">" + density + "</td>"), std::string::npos);
+  EXPECT_NE(ReadFile(rounded).find(">" + platform::ToUtf8(platform::Format(u"%.1f", state.results.m_density)) + "</td>"),
+            std::string::npos);
+
+  ASSERT_EQ(Run({"--db", sample->db.string(), "--ids", "1,2", "--sections", "chromatograms,conclusion", "--xml",
+                 xml.string()}).status, 0);
+  XmlDoc doc = ParseXml(ReadFile(xml));
+  EXPECT_EQ(ChildNames(xmlDocGetRootElement(doc.get())),
+            (std::vector<std::string>{"reportdate", "num_device", "name_an", "date_an", "place_an", "num_device",
+                                      "operator_str", "chromatograms", "conclusion"}));
 }
 
 }  // namespace

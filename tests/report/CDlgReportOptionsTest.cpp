@@ -69,8 +69,9 @@ TEST_F(CDlgReportOptionsTest, TheTemplatesWindow) {
   EXPECT_EQ(w->windowTitle(), QStringLiteral("Настройки отчета"));
   EXPECT_FALSE(w->windowIcon().isNull());
   const char* texts[] = {"Список файлов",       "Таблица массовых %", "Таблица объемных %",     "Таблица мольных %",
-                         "Таблица компонентов", "Октановые числа",    "Дополнительные расчеты", "Системные сообщения"};
-  for (int i = 0; i < 8; ++i) {
+                         "Таблица компонентов", "Октановые числа",    "Дополнительные расчеты", "Системные сообщения",
+                         "Соответствие нормам", "Заключение",         "Хроматограммы",          "Полная точность"};
+  for (int i = 0; i < 12; ++i) {
     auto* box = dialog.Item<QCheckBox>(1030 + i);
     ASSERT_NE(box, nullptr) << i;
     EXPECT_EQ(box->text(), QString::fromUtf8(texts[i]));
@@ -89,6 +90,25 @@ TEST_F(CDlgReportOptionsTest, WithoutStoredKeysEveryBoxIsChecked) {
   EXPECT_EQ(shown, std::vector<bool>(8, true));
   // OK stores all eight.
   for (int i = 0; i < 8; ++i) EXPECT_EQ(Stored(i), 1) << i;
+}
+
+// The conclusion and the chromatograms are on, full precision off, until someone says otherwise.
+TEST_F(CDlgReportOptionsTest, NewBoxesAndTheirDefaults) {
+  std::vector<bool> after;
+  platform::ScopedSeams seams;
+  platform::Seams().execModal = [&](QDialog& d) {
+    d.show();
+    for (int id : {1039, 1040, 1041}) after.push_back(d.findChild<QCheckBox*>(QString::number(id))->isChecked());
+    QTest::mouseClick(d.findChild<QCheckBox*>(QStringLiteral("1041")), Qt::LeftButton);
+    ClickOk(d);
+    return d.result();
+  };
+  CDlgReportOptions dialog;
+  EXPECT_EQ(dialog.DoModal(), platform::kIdOk);
+  EXPECT_EQ(after, (std::vector<bool>{true, true, false}));
+  EXPECT_EQ(host.profile[u"plugins\\zelvat\\settings/m_f_conclusion"], 1);
+  EXPECT_EQ(host.profile[u"plugins\\zelvat\\settings/m_f_chromatograms"], 1);
+  EXPECT_EQ(host.profile[u"plugins\\zelvat\\settings/m_f_fullPrecision"], 1);
 }
 
 TEST_F(CDlgReportOptionsTest, StoredValuesShowAndOkStoresTheBoxes) {

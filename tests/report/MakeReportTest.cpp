@@ -17,10 +17,13 @@
 #include "platform/Text.h"
 #include "plugin/SettingsStore.h"
 #include "plugin/Shell.h"
+#include "report/HtmlToPdf.h"
 #include "report/MakeReport.h"
 #include "report/ReportFiles.h"
 #include "report/ReportOptions.h"
 #include "report/ReportTemplate.h"
+#include "res/EnglishTables.h"
+#include "res/ResourceModule.h"
 
 namespace fs = std::filesystem;
 
@@ -300,7 +303,10 @@ TEST_F(MakeReportTest, OptionsDefaultToOnAndRoundTrip) {
   ReportOptions options;
   for (std::int32_t* field : options.Fields()) *field = 5;
   options.LoadOptions();
-  for (std::int32_t* field : options.Fields()) EXPECT_EQ(*field, 1);
+  // Every section on; the figures rounded.
+  for (std::int32_t* field : options.Fields())
+    if (field != &options.m_f_fullPrecision) EXPECT_EQ(*field, 1);
+  EXPECT_EQ(options.m_f_fullPrecision, 0);
   options.m_f_tableVol = 0;
   options.m_f_msgs = 0;
   options.SaveOptions();
@@ -309,9 +315,76 @@ TEST_F(MakeReportTest, OptionsDefaultToOnAndRoundTrip) {
   EXPECT_EQ(again.m_f_tableVol, 0);
   EXPECT_EQ(again.m_f_msgs, 0);
   EXPECT_EQ(again.m_f_files, 1);
-  EXPECT_EQ(host.profile.size(), 9u);
+  EXPECT_EQ(host.profile.size(), 12u);
+  EXPECT_EQ(host.profile[u"plugins\\zelvat\\settings/m_f_fullPrecision"], 0);
+  EXPECT_EQ(host.profile[u"plugins\\zelvat\\settings/m_f_conclusion"], 1);
+  EXPECT_EQ(host.profile[u"plugins\\zelvat\\settings/m_f_chromatograms"], 1);
   EXPECT_EQ(host.profile.count(u"plugins\\zelvat\\settings/m_f_compliance"), 1u);
   EXPECT_EQ(host.profile.count(u"plugins\\zelvat\\settings/m_f_moreCalcs"), 1u);
+}
+
+// With the module's English tables the English template comes first, wherever it lies; the
+// default template serves when no folder has it.
+TEST_F(MakeReportTest, TheTemplateOfTheModulesLanguage) {
+  const fs::path english = fs::path("zelvat") / "Template_zelvat_en.xsl";
+  WriteFile(user / "lab" / RelativeTemplate(), CopyingTemplate("user"));
+  SetTemplatePath(QString::fromStdString((user / "lab").string()));
+  struct EnglishTablesInUse {
+    EnglishTablesInUse() { res::SetCurrent(&res::EnglishTables()); }
+    ~EnglishTablesInUse() { res::SetCurrent(nullptr); }
+  };
+  {
+    EnglishTablesInUse inEnglish;
+    EXPECT_EQ(FindReportTemplate(seams.showError), user / "lab" / RelativeTemplate());
+    WriteFile(HostTemplates() / english, CopyingTemplate("host, English"));
+    EXPECT_EQ(FindReportTemplate(seams.showError), HostTemplates() / english);
+  }
+  EXPECT_EQ(FindReportTemplate(seams.showError), user / "lab" / RelativeTemplate());
+  EXPECT_TRUE(events.empty());
+}
+
+// "Полная точность" reaches the template as its parameter full-precision.
+TEST_F(MakeReportTest, FullPrecisionIsTheTemplatesParameter) {
+  WriteFile(HostTemplates() / RelativeTemplate(),
+            "<xsl:stylesheet version='1.0' xmlns:xsl='http://www.w3.org/1999/XSL/Transform'>"
+            "<xsl:param name='full-precision' select='\"unset\"'/>"
+            "<xsl:template match='/'><report from='{$full-precision}'/></xsl:template></xsl:stylesheet>");
+  ReportState state(sample->db, {1});
+  chosen = outputs / "report.html";
+  MakeReport(kReportSave, state.Sources(), seams);
+  EXPECT_EQ(ReportFrom(*chosen), "0");
+  ReportOptions options;
+  options.LoadOptions();
+  options.m_f_fullPrecision = 1;
+  options.SaveOptions();
+  MakeReport(kReportSave, state.Sources(), seams);
+  EXPECT_EQ(ReportFrom(*chosen), "1");
+}
+
+// Saved under a name ending in .pdf, the report is the product's protocol printed to PDF; without
+// the engine nothing is written and the message names what is missing.
+TEST_F(MakeReportTest, SavedAsPdf) {
+  fs::create_directories(HostTemplates() / "zelvat");
+  fs::copy_file(fs::path(ZELVAT_SOURCE_DIR) / "templates" / "zelvat" / "Template_zelvat.xsl",
+                HostTemplates() / RelativeTemplate());
+  ReportState state(sample->db, {1, 2});
+  const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
+  chosen = outputs / "Отчет.PDF";
+  setenv("PATH", (user / "no-programs").c_str(), 1);
+  EXPECT_TRUE(MakeReport(kReportSave, state.Sources(), seams).empty());
+  setenv("PATH", path.c_str(), 1);
+  EXPECT_EQ(events, (std::vector<std::string>{"save dialog Report_Zelvat_1012025_090503",
+                                              "message Для отчета в PDF нужна одна из программ chromium-headless-shell, chromium; ни одна не установлена. / Ошибка"}));
+  EXPECT_TRUE(fs::is_empty(outputs.path()));
+
+  if (!FindPdfEngine()) GTEST_SKIP() << "no chromium on the PATH (scripts/deps.sh installs it)";
+  events.clear();
+  EXPECT_EQ(MakeReport(kReportSave, state.Sources(), seams), *chosen);
+  EXPECT_EQ(events, std::vector<std::string>{"save dialog Report_Zelvat_1012025_090503"});
+  EXPECT_EQ(ReadFile(*chosen).rfind("%PDF-", 0), 0u);
+  // The engine's private folder is gone.
+  for (const auto& entry : fs::directory_iterator(temporary.path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("zelvat-pdf-", 0), std::string::npos) << entry.path();
 }
 
 }  // namespace

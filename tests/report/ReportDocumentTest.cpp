@@ -2,12 +2,15 @@
 // report template expects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "ReportSample.h"
 #include "XmlTree.h"
 #include "calc/ComplianceSummary.h"
 #include "components/RegulatoryData.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
+#include "report/ChromatogramTrace.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportDocument.h"
 #include "report/ReportFiles.h"
@@ -78,7 +81,7 @@ TEST_F(ReportDocumentTest, EverySectionOfARealisticCase) {
   ASSERT_EQ(ChildNames(root),
             (std::vector<std::string>{"reportdate", "num_device", "name_an", "date_an", "place_an", "num_device", "files",
                                       "conc_table", "conc_table", "conc_table", "comps_table", "octane_table",
-                                      "more_calcs", "operator_str"}));
+                                      "more_calcs", "operator_str", "chromatograms", "conclusion"}));
 
   // Header: the report's own date, the first non-empty sample, place and operator, the first
   // analysis's date.
@@ -167,7 +170,7 @@ TEST_F(ReportDocumentTest, ErrorsOnlyAndNumberedFromOne) {
   doc = Build(state, ReportOptions{});
   xmlNodePtr root = xmlDocGetRootElement(doc.get());
   auto names = ChildNames(root);
-  ASSERT_EQ(names[names.size() - 2], "msg_head");
+  ASSERT_EQ(*(std::find(names.begin(), names.end(), "operator_str") - 1), "msg_head");
   auto entries = ChildrenNamed(Child(root, "msg_head"), "table_msg");
   ASSERT_EQ(entries.size(), 3u);
   const char* texts[] = {"Первая", "Вторая", "Третья"};
@@ -225,7 +228,7 @@ TEST_F(ReportDocumentTest, ComplianceSectionOnlyWithALimitSetAndItsOption) {
   EXPECT_EQ(ChildNames(root),
             (std::vector<std::string>{"reportdate", "num_device", "name_an", "date_an", "place_an", "num_device", "files",
                                       "conc_table", "conc_table", "conc_table", "comps_table", "octane_table",
-                                      "more_calcs", "compliance", "operator_str"}));
+                                      "more_calcs", "compliance", "operator_str", "chromatograms", "conclusion"}));
   xmlNodePtr section = Child(root, "compliance");
   EXPECT_EQ(Text(Child(section, "title")), "Соответствие нормам: ТР ТС 013/2011, класс К5");
   EXPECT_EQ(Text(Child(Child(section, "head"), "limit")), "Норма, не более");
@@ -246,6 +249,102 @@ TEST_F(ReportDocumentTest, ComplianceSectionOnlyWithALimitSetAndItsOption) {
   XmlDoc without = build(off);
   XmlDoc plain = Build(state, ReportOptions{});
   EXPECT_EQ(ChildNames(xmlDocGetRootElement(without.get())), ChildNames(xmlDocGetRootElement(plain.get())));
+}
+
+TEST_F(ReportDocumentTest, ChromatogramsOfEveryAnalysisOrWhyNot) {
+  ReportState state(sample->db, {1, 2, 3});
+  XmlDoc doc = Build(state, ReportOptions{});
+  const auto charts = ChildrenNamed(Child(xmlDocGetRootElement(doc.get()), "chromatograms"), "chromatogram");
+  ASSERT_EQ(charts.size(), 3u);
+  for (size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const ChromatogramTrace trace = ReadChromatogramTrace(state.analyses[i], &state.results.m_analyses[i]);
+    std::vector<std::string> names = {"num_an", "filename", "unit", "time_from", "time_to", "signal_low",
+                                      "signal_high", "trace"};
+    names.insert(names.end(), trace.labels.size(), "peak");
+    EXPECT_EQ(ChildNames(charts[i]), names);
+    EXPECT_EQ(Text(Child(charts[i], "num_an")), std::to_string(i + 1));
+    EXPECT_EQ(Text(Child(charts[i], "filename")), "a" + std::to_string(i + 1) + ".stg");
+    EXPECT_EQ(Text(Child(charts[i], "time_from")), "0.0000");
+    EXPECT_EQ(Text(Child(charts[i], "time_to")), "70.0000");
+    // Every point "minutes value", plain decimals a template reads as numbers, within the range.
+    const double low = std::stod(Text(Child(charts[i], "signal_low")));
+    const double high = std::stod(Text(Child(charts[i], "signal_high")));
+    EXPECT_NEAR(low, trace.low, 1e-6 * (trace.high - trace.low));
+    EXPECT_NEAR(high, trace.high, 1e-6 * (trace.high - trace.low));
+    const auto points = ChildrenNamed(Child(charts[i], "trace"), "p");
+    ASSERT_EQ(points.size(), trace.points.size());
+    for (xmlNodePtr p : points) {
+      const std::string text = Text(p);
+      ASSERT_EQ(text.find_first_not_of("0123456789. -"), std::string::npos) << text;
+      const double value = std::stod(text.substr(text.find(' ') + 1));
+      EXPECT_GE(value, low);
+      EXPECT_LE(value, high);
+    }
+    const auto peaks = ChildrenNamed(charts[i], "peak");
+    for (size_t k = 0; k < peaks.size(); ++k) {
+      EXPECT_EQ(ChildNames(peaks[k]), (std::vector<std::string>{"name", "time", "area", "top"}));
+      EXPECT_EQ(Text(Child(peaks[k], "name")), U8(trace.labels[k].name));
+      EXPECT_EQ(Text(Child(peaks[k], "time")), U8(platform::FormatG(trace.labels[k].minutes)));
+      EXPECT_EQ(Text(Child(peaks[k], "area")), U8(platform::FormatG(trace.labels[k].area)));
+    }
+  }
+  // The third analysis names a file that is not there.
+  EXPECT_EQ(ChildNames(charts[2]), (std::vector<std::string>{"num_an", "filename", "unreadable"}));
+  EXPECT_EQ(Text(Child(charts[2], "unreadable")), U8(res::LoadString(res::IDS_TRACE_NOT_OPENED)));
+
+  ReportOptions off;
+  off.m_f_chromatograms = 0;
+  doc = Build(state, off);
+  EXPECT_EQ(Child(xmlDocGetRootElement(doc.get()), "chromatograms"), nullptr);
+}
+
+TEST_F(ReportDocumentTest, ConclusionAtTheEnd) {
+  ReportState state(sample->db, {1, 2});
+  const RegulatoryData data = LoadRegulatoryData(ZELVAT_SOURCE_DIR "/bases");
+  auto build = [&](const ComplianceSummary* summary, const ReportOptions& options = ReportOptions{}) {
+    ReportSources sources = state.Sources();
+    sources.compliance = summary;
+    CXMLWrapper xml;
+    EXPECT_TRUE(xml.Init());
+    BuildReportDocument(xml, sources, options, kMoment);
+    return ParseXml(xml.ToUtf8());
+  };
+  // Without a limit set: repeatability and the identified share.
+  XmlDoc doc = build(nullptr);
+  xmlNodePtr root = xmlDocGetRootElement(doc.get());
+  EXPECT_EQ(ChildNames(root).back(), "conclusion");
+  xmlNodePtr conclusion = Child(root, "conclusion");
+  EXPECT_EQ(ChildNames(conclusion), (std::vector<std::string>{"analyses", "repeatable", "identified_mass"}));
+  EXPECT_EQ(Text(Child(conclusion, "analyses")), "2");
+  EXPECT_EQ(Text(Child(conclusion, "repeatable")), "1");
+  EXPECT_EQ(Text(Child(conclusion, "identified_mass")), U8(platform::FormatG(state.results.m_totals.known.mass)));
+
+  // A laboratory's set that benzene exceeds, beside one it meets.
+  const double benzene = *ComputeCompliance(state.results, state.groups, 0, data, nullptr).figures[0].value;
+  const LimitSet strict{"strict", "Строгие", "", {{Regulated::kBenzene, {0.5, ""}}, {Regulated::kOlefins, {18.0, ""}}}};
+  const ComplianceSummary failing = ComputeCompliance(state.results, state.groups, 0, data, &strict);
+  doc = build(&failing);
+  xmlNodePtr limits = Child(Child(xmlDocGetRootElement(doc.get()), "conclusion"), "limits");
+  ASSERT_NE(limits, nullptr);
+  EXPECT_EQ(ChildNames(limits), (std::vector<std::string>{"title", "complies", "exceeded", "withheld", "reason"}));
+  EXPECT_EQ(Text(Child(limits, "title")), "Строгие");
+  EXPECT_EQ(Text(Child(limits, "complies")), "0");
+  xmlNodePtr exceeded = Child(limits, "exceeded");
+  EXPECT_EQ(Text(Child(exceeded, "name")), "Бензол, % об.");
+  EXPECT_EQ(Text(Child(exceeded, "value")), U8(platform::FormatG(benzene)));
+  EXPECT_EQ(Text(Child(exceeded, "limit")), "0.5");
+
+  // The shipped K5 set it meets; the conclusion goes with its option, the verdict needs no other.
+  const ComplianceSummary k5 = ComputeCompliance(state.results, state.groups, 0, data, data.FindLimitSet("TRCU013-K5"));
+  ReportOptions noTable;
+  noTable.m_f_compliance = 0;
+  doc = build(&k5, noTable);
+  EXPECT_EQ(Text(Child(Child(Child(xmlDocGetRootElement(doc.get()), "conclusion"), "limits"), "complies")), "1");
+  ReportOptions off;
+  off.m_f_conclusion = 0;
+  doc = build(&k5, off);
+  EXPECT_EQ(Child(xmlDocGetRootElement(doc.get()), "conclusion"), nullptr);
 }
 
 TEST(ReportDates, DayWithoutAndMonthWithLeadingZero) {

@@ -53,7 +53,8 @@ struct ReportState {
   // Runs the recalculation again over the analyses as they are.
   void Recalculate();
   ReportSources Sources() const {
-    return ReportSources{analyses.items(), device, groups, concTexts, octaneTexts, moreCalcsTexts, messages.m_errors};
+    return ReportSources{analyses.items(), device,         groups,           results,
+                         concTexts,        octaneTexts,    moreCalcsTexts,   messages.m_errors};
   }
 };
 

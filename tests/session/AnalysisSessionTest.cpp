@@ -17,6 +17,7 @@
 #include "platform/Format.h"
 #include "platform/Text.h"
 #include "plugin/Shell.h"
+#include "res/EnglishTables.h"
 #include "res/ResourceModule.h"
 #include "sdk/HostServiceTable.h"
 #include "session/AnalysisSession.h"
@@ -148,7 +149,35 @@ TEST_F(SessionTest, TheReportReadsTheSessionsTexts) {
   EXPECT_EQ(&sources.octaneTexts, &session.OctaneTexts());
   EXPECT_EQ(&sources.moreCalcsTexts, &session.MoreCalcsTexts());
   EXPECT_EQ(&sources.groups, &session.Groups());
+  EXPECT_EQ(&sources.results, &session.Results());
   EXPECT_EQ(&sources.errors, &session.Messages().m_errors);
+}
+
+// With the English tables the groups are shown in English; the base keeps its Russian names
+// and the figures do not move.
+TEST_F(SessionTest, GroupNamesShownInTheModulesLanguage) {
+  PutProductBases();
+  Start();
+  Add({1, 2});
+  const TextTable russian = session.OctaneTexts();
+  res::SetCurrent(&res::EnglishTables());
+  session.Recalculate();
+  const TextTable english = session.OctaneTexts();
+  const std::vector<std::u16string> stored = session.Library().GroupNames();
+  res::SetCurrent(nullptr);
+  ASSERT_EQ(english.size(), 7u);
+  ASSERT_EQ(russian.size(), 7u);
+  const std::vector<std::u16string> shown = {u"Paraffins", u"Isoparaffins", u"Aromatics", u"Naphthenes",
+                                             u"Olefins",   u"Oxygenates",   u"Total"};
+  for (std::size_t i = 0; i < english.size(); ++i) {
+    EXPECT_EQ(english[i][0], shown[i]);
+    EXPECT_EQ(english[i][1], russian[i][1]);
+    EXPECT_EQ(english[i][2], russian[i][2]);
+  }
+  EXPECT_EQ(russian[2][0], u"Ароматика");
+  EXPECT_EQ(stored[3], u"Ароматика");
+  for (const Component& c : session.Library().m_components)
+    if (c.group == 3) EXPECT_EQ(platform::FoldCase(c.groupName), platform::FoldCase(u"Ароматика"));
 }
 
 TEST_F(SessionTest, ABaseWithoutThePeakNamesIsSaidToIdentifyNothing) {

@@ -23,6 +23,7 @@
 #include "host/writer/HostDatabaseWriter.h"
 #include "platform/Text.h"
 #include "plugin/DataBaseConnection.h"
+#include "report/HtmlToPdf.h"
 #include "res/ResourceModule.h"
 #include "sdk/HostServiceTable.h"
 #include "ui/CComponents.h"
@@ -498,10 +499,22 @@ TEST_F(MainWindow, TheReportButtonsReportWhatTheWindowShows) {
   Click(Window(), CDlgMain::kIdSaveReport);
   ASSERT_EQ(offered.size(), 3u);
   EXPECT_TRUE(offered[0].startsWith(QStringLiteral("Report_Zelvat_"))) << offered[0].toStdString();
-  EXPECT_EQ(offered[1], QStringLiteral("html (*.html)"));
+  EXPECT_EQ(offered[1], QStringLiteral("html (*.html);;pdf (*.pdf)"));
   EXPECT_EQ(offered[2], QStringLiteral("html"));
   EXPECT_TRUE(std::filesystem::exists(chosen));
   EXPECT_EQ(opened.size(), 1u);  // a saved report is not opened
+
+  // Saved as PDF: the protocol printed, not the HTML.
+  if (FindPdfEngine()) {
+    const std::filesystem::path pdf = dir / "report.pdf";
+    platform::Seams().saveFileName = [&](QWidget*, const QString&, const QString&, const QString&) { return Q(pdf); };
+    Click(Window(), CDlgMain::kIdSaveReport);
+    std::ifstream saved(pdf, std::ios::binary);
+    std::string head(5, '\0');
+    saved.read(head.data(), 5);
+    EXPECT_EQ(head, "%PDF-");
+    EXPECT_TRUE(messageTexts.empty());
+  }
 
   // The options dialog stores what is checked.
   AnswerModal([](QDialog& d) {

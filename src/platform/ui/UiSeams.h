@@ -24,7 +24,8 @@ struct UiSeams {
   // Shows a popup menu at a screen point; the answer is the chosen action, or null.
   std::function<QAction*(QMenu& menu, const QPoint& screenPoint)> popupMenu;
   // Asks for the name of a file to save; empty when the user cancelled. `filter` is a Qt name
-  // filter such as "html (*.html)"; a name without suffix gets `defaultSuffix`.
+  // filter such as "html (*.html)", or several joined by ";;"; a name without suffix gets the
+  // suffix of the filter chosen, `defaultSuffix` while the first is.
   std::function<QString(QWidget* parent, const QString& suggestedName, const QString& filter,
                         const QString& defaultSuffix)>
       saveFileName;
