@@ -63,7 +63,7 @@ std::vector<MarkerTime> MarkerTimes(const Analysis& analysis, const CComponentLi
   std::vector<MarkerTime> markers;
   for (const Peak& peak : analysis.peaks) {
     if (peak.name.empty()) continue;
-    const Component* c = library.FindByName(peak.name);
+    const Component* c = library.FindByAnyName(peak.name);
     if (c && IsMarker(*c)) markers.push_back({c->carbonNumber, peak.time});
   }
   return markers;

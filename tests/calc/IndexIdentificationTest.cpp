@@ -6,6 +6,7 @@
 #include <cmath>
 #include <numbers>
 #include <random>
+#include <set>
 
 #include "CalcFixtures.h"
 #include "LiteralRecalculate.h"
@@ -544,8 +545,9 @@ TEST(IndexIdentification, UnnamedGostPeaksGiveTheFiguresOfNamedOnes) {
   }
 }
 
-// The ASTM base names its records in English: Russian peak names find nothing there, and the
-// index finds the same compound, whose constants both bases share.
+// The ASTM base names its records in English and gives the Russian name beside it: Russian
+// peak names find the records whose additional name is spelt as the GOST base spells it, and the
+// index finds the rest; the constants both bases share give the same figures.
 TEST(IndexIdentification, RussianNamesUnderTheAstmBase) {
   const CComponentLibrary gost = Base("GASOLINE-GOST.csv");
   const CComponentLibrary astm = Base("GASOLINE-ASTM.csv");
@@ -556,7 +558,17 @@ TEST(IndexIdentification, RussianNamesUnderTheAstmBase) {
   byIndex.messages.Clear();
   byIndex.results.Recalculate(russian, astm, byIndex.messages, ByIndex(kDefaultIndexWindow, &markers));
   astmByName.Recalculate(russian, astm);
-  EXPECT_TRUE(astmByName.results.m_summaries.empty());  // today: a report of zeros
+  // By name alone: exactly the records whose additional name is a GOST name of the run.
+  std::set<std::u16string> additional;
+  for (const Component& c : astm.m_components) additional.insert(platform::FoldCase(c.extraName));
+  std::size_t spelledAlike = 0;
+  for (const ComponentSummary& g : byName.results.m_summaries) spelledAlike += additional.count(platform::FoldCase(g.name));
+  ASSERT_GT(spelledAlike, 10u);
+  ASSERT_EQ(astmByName.results.m_summaries.size(), spelledAlike);
+  for (const ComponentSummary& a : astmByName.results.m_summaries) {
+    EXPECT_EQ(platform::FoldCase(a.component->extraName), platform::FoldCase(a.name));
+    EXPECT_EQ(a.identifiedBy, IdentifiedBy::Name);
+  }
 
   ASSERT_EQ(byIndex.results.m_summaries.size(), byName.results.m_summaries.size());
   for (size_t i = 0; i < byName.results.m_summaries.size(); ++i) {
@@ -564,7 +576,8 @@ TEST(IndexIdentification, RussianNamesUnderTheAstmBase) {
     // The ASTM record's other name begins with the GOST name.
     EXPECT_EQ(platform::FoldCase(a.component->extraName.substr(0, g.component->name.size())),
               platform::FoldCase(g.component->name));
-    EXPECT_EQ(a.identifiedBy, IdentifiedBy::Index);
+    EXPECT_EQ(a.identifiedBy,
+              additional.count(platform::FoldCase(g.name)) ? IdentifiedBy::Name : IdentifiedBy::Index);
     EXPECT_EQ(a.massPercent, g.massPercent);
     EXPECT_EQ(a.volPercent, g.volPercent);
     EXPECT_EQ(a.molPercent, g.molPercent);

@@ -223,6 +223,39 @@ TEST_F(ZelvatReportTest, BaseFromTheStandardOrNamed) {
   ExpectOneLineFailure(Run({"--db", sample->db.string(), "--ids", "1", "--standard", "astm", "--xml", "-"}));
 }
 
+// Identification by name tries the bases' additional names for the peaks no record name finds:
+// where those match no peak, every output is what the base without them gives, byte for byte,
+// with names and with retention indices.
+TEST_F(ZelvatReportTest, AdditionalNamesThatMatchNoPeakChangeNothing) {
+  const std::string full = ReadFile(GostBaseFile());
+  std::string stripped;
+  std::istringstream lines(full);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find(';'), second = line.find(';', first + 1);
+    if (!stripped.empty() && second != std::string::npos) line.erase(first + 1, second - first - 1);
+    stripped += line + "\n";
+  }
+  ASSERT_NE(stripped, full);
+  const fs::path without = out.path() / "without" / "GASOLINE-GOST.csv";
+  fs::create_directories(without.parent_path());
+  std::ofstream(without, std::ios::binary) << stripped;
+  for (const std::vector<std::string>& identify :
+       {std::vector<std::string>{}, std::vector<std::string>{"--identify", "index", "--markers", "1"}}) {
+    for (const char* output : {"--xml", "--json", "--messages"}) {
+      SCOPED_TRACE(std::string(output) + (identify.empty() ? "" : " by index"));
+      auto run = [&](const fs::path& base) {
+        std::vector<std::string> arguments = {"--db",  sample->db.string(),   "--ids", "1,2,3,6", "--base",
+                                              base.string(), "--now", "2024-03-05T14:07:09", output, "-"};
+        arguments.insert(arguments.end(), identify.begin(), identify.end());
+        return Run(arguments);
+      };
+      const ProcessResult with = run(GostBaseFile()), plain = run(without);
+      ASSERT_EQ(with.status, 0) << with.err;
+      EXPECT_EQ(with.out, plain.out);
+    }
+  }
+}
+
 TEST_F(ZelvatReportTest, FailuresWriteNothing) {
   fs::path xmlFile = out / "report.xml";
   fs::path html = out / "report.html";

@@ -185,6 +185,12 @@ TEST_F(SessionTest, ABaseWithoutThePeakNamesIsSaidToIdentifyNothing) {
   Start();
   Add({1, 2});
   EXPECT_FALSE(session.NothingIdentified());
+  // The product's ASTM base gives the Russian names beside its own: the run is identified.
+  ASSERT_TRUE(session.ChangeBase(kBaseAstm, false).read.Ok());
+  EXPECT_FALSE(session.NothingIdentified());
+  // A base of English names only finds none of the Russian peak names.
+  ASSERT_TRUE(session.ChangeBase(kBaseGost, false).read.Ok());
+  PutBytes(Astm(), BaseHeader() + Line("Propane") + Line("Benzene"));
   const BaseChange change = session.ChangeBase(kBaseAstm, false);
   EXPECT_TRUE(change.read.Ok());
   EXPECT_TRUE(session.NothingIdentified()) << "Russian peak names, English base";

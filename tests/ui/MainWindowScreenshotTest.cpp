@@ -205,6 +205,7 @@ TEST_F(MainWindowScreenshots, ABaseWithoutThePeakNames) {
   TheModuleObjects().session.Library() = CComponentLibrary();
   OpenMainWindow();
   Add({3, 4});
+  DropAdditionalNames("GASOLINE-ASTM.csv");
   AnswerModal([](QDialog& d) {
     Click(&d, CSettings::kIdAstm);
     Click(&d, platform::kIdOk);

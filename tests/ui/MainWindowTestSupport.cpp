@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <ctime>
 #include <dlfcn.h>
 #include <stdexcept>
@@ -209,5 +212,17 @@ void MainWindowTest::Add(const std::vector<std::uint32_t>& ids) {
 }
 
 void MainWindowTest::AnswerModal(std::function<void(QDialog&)> answer) { modalAnswers.push_back(std::move(answer)); }
+
+void MainWindowTest::DropAdditionalNames(const char* name) const {
+  std::ifstream in(BaseFile(name), std::ios::binary);
+  std::string line, text;
+  for (bool header = true; std::getline(in, line); header = false) {
+    const std::size_t first = line.find(';'), second = line.find(';', first + 1);
+    if (!header && first != std::string::npos && second != std::string::npos) line.erase(first + 1, second - first - 1);
+    text += line + "\n";
+  }
+  in.close();
+  std::ofstream(BaseFile(name), std::ios::binary | std::ios::trunc) << text;
+}
 
 }  // namespace mwtest
