@@ -109,6 +109,7 @@ RunSetup SetupOf(const ReportCommand& command) {
   setup.markerFirstCarbon = command.markerFirstCarbon;
   setup.database = platform::FromUtf8(command.db.string());
   setup.limitSet = command.limits.value_or("");
+  setup.minIdentified = command.minIdentified;
   return setup;
 }
 
@@ -276,7 +277,7 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
     static const std::set<std::string> known = {"--db",     "--ids", "--base", "--standard", "--device", "--sections",
                                                 "--now",    "--xml", "--html", "--pdf", "--template", "--messages",
                                                 "--identify", "--index-window", "--markers", "--marker-first-carbon",
-                                                "--limits", "--json",
+                                                "--limits", "--min-identified", "--json",
                                                 "--lang"};
     if (!known.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
     if (!seen.insert(option).second) throw UsageError(option + " is given twice");
@@ -343,6 +344,10 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
                          std::to_string(kLargestFirstCarbon));
     } else if (option == "--limits") {
       command.limits = value;
+    } else if (option == "--min-identified") {
+      const std::optional<double> share = ParseHundredths(platform::FromUtf8(value), 100.0);
+      if (!share) throw UsageError("--min-identified: \"" + value + "\" is not a share from 0 to 100 %");
+      command.minIdentified = *share;
     } else if (option == "--json") {
       command.json = value;
     }

@@ -25,7 +25,7 @@ std::int32_t Hundredths(double window) {
 
 double KeptWindow(double window) { return Hundredths(window) / 100.0; }
 
-std::optional<double> ParseIndexWindow(std::u16string_view text) {
+std::optional<double> ParseHundredths(std::u16string_view text, double largest) {
   const std::size_t first = text.find_first_not_of(u' ');
   if (first == std::u16string_view::npos) return std::nullopt;
   text = text.substr(first, text.find_last_not_of(u' ') + 1 - first);
@@ -38,7 +38,7 @@ std::optional<double> ParseIndexWindow(std::u16string_view text) {
   }
   double window = 0.0;
   auto [end, error] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), window);
-  if (error != std::errc() || end != ascii.data() + ascii.size() || !(window <= kLargestIndexWindow))
+  if (error != std::errc() || end != ascii.data() + ascii.size() || !(window <= largest))
     return std::nullopt;
   return KeptWindow(window);
 }

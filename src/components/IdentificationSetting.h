@@ -29,9 +29,13 @@ struct IdentificationSetting {
 // reading the kept value, gives the same results.
 double KeptWindow(double window);
 
-// The window as a person or a script writes it: blanks around, "." or "," before the
-// decimals, from 0 to 1000 index units; the value kept (KeptWindow). Nothing for any other text.
-std::optional<double> ParseIndexWindow(std::u16string_view text);
+// A figure as a person or a script writes it: blanks around, "." or "," before the decimals,
+// from 0 to `largest`; in whole hundredths, as the settings keep it. Nothing for any other text.
+std::optional<double> ParseHundredths(std::u16string_view text, double largest);
+// The window so written, from 0 to 1000 index units (KeptWindow).
+inline std::optional<double> ParseIndexWindow(std::u16string_view text) {
+  return ParseHundredths(text, kLargestIndexWindow);
+}
 
 // Missing values, a negative window, or no settings store give the defaults.
 IdentificationSetting ReadIdentificationSetting();

@@ -316,6 +316,9 @@ void AddComplianceTable(CXMLWrapper& xml, const ComplianceSummary& summary) {
     xml.AddTextNode(row, "verdict", texts[i][3]);
     xml.AddTextNode(row, "complies", Verdict(summary.figures[i].complies));
   }
+  // Too little identified for a verdict: the sentence that says so after the rows.
+  if (const std::u16string sentence = NoVerdictSentence(summary); !sentence.empty())
+    xml.AddTextNode(table, "no_verdict", sentence);
 }
 
 std::u16string ErrorMessageText(const std::vector<std::u16string>& errors, std::size_t index) {

@@ -160,7 +160,13 @@ ordered_json Compliance(const ComplianceSummary& summary) {
                        {"limit", f.limit ? Number(*f.limit) : ordered_json(nullptr)},
                        {"complies", f.complies ? ordered_json(*f.complies) : ordered_json(nullptr)}});
   }
-  return {{"limit_set", summary.limitSet}, {"limit_set_title", summary.limitTitle}, {"figures", std::move(figures)}};
+  return {{"limit_set", summary.limitSet},
+          {"limit_set_title", summary.limitTitle},
+          {"figures", std::move(figures)},
+          {"identified_mass", summary.identifiedMass ? Number(*summary.identifiedMass) : ordered_json(nullptr)},
+          {"min_identified", Number(summary.minIdentified)},
+          {"no_verdict_reason", summary.noVerdictReason.empty() ? ordered_json(nullptr)
+                                                                : ordered_json(Utf8(NoVerdictSentence(summary)))}};
 }
 
 }  // namespace

@@ -146,6 +146,8 @@ const StringEntry kStrings[] = {
     {516, u"id %d (not in the analysis database)"},
     {517, u"(no marker analysis)"},
     {518, u"The peaks of the analyses have no names, so nothing is identified by name: turn on identification by retention index in \"Analysis settings\"."},
+    {519, u"only %s %% of the sample's mass is identified, less than %s %%; the calculated figures stand for the identified part only."},
+    {520, u"No verdict on compliance with the limits: %s"},
     // The protocol: its template in this language, the group names it shows, why a chromatogram
     // cannot be drawn, and PDF.
     {600, u"Template_zelvat_en.xsl"},

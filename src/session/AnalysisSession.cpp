@@ -52,6 +52,7 @@ void AnalysisSession::ApplyIdentificationAndLimits(const RunSetup& setup, SetupO
   m_identification.window = setup.indexWindow;
   m_identification.markerFirstCarbon = setup.markerFirstCarbon;
   m_identification.markerAnalysis = nullptr;
+  m_minIdentified = setup.minIdentified;
   m_markerAnalysis.reset();
   m_markerAssay = 0;
   m_markerLoad = MarkerLoad::kNone;
@@ -116,6 +117,9 @@ void AnalysisSession::Recalculate() {
   m_moreCalcsTexts = ::MoreCalcsTexts(m_results);
   m_groups.ComputeGroups(m_results);
   ComputeCompliance();
+  // With a limit set chosen, too little identified for a verdict is said among the warnings.
+  if (const ComplianceSummary* summary = Compliance(); summary && !summary->noVerdictReason.empty())
+    m_messages.AddWarning(NoVerdictSentence(*summary));
   m_messages.BuildText();
 }
 
@@ -123,7 +127,7 @@ void AnalysisSession::ComputeCompliance() {
   m_compliance.reset();
   if (!m_regulatoryLoaded) return;
   m_compliance = ::ComputeCompliance(m_results, m_groups, m_library.m_base, m_regulatory,
-                                     m_regulatory.FindLimitSet(m_limitSet));
+                                     m_regulatory.FindLimitSet(m_limitSet), m_minIdentified);
 }
 
 std::optional<std::string> AnalysisSession::LoadRegulatoryData(const std::filesystem::path& folder) {
@@ -146,7 +150,9 @@ std::optional<std::string> AnalysisSession::LoadRegulatoryData(const std::filesy
 bool AnalysisSession::ChooseLimitSet(const std::string& name) {
   const bool known = name.empty() || m_regulatory.FindLimitSet(name);
   m_limitSet = known ? name : std::string();
-  ComputeCompliance();
+  // The messages say whether the figures suffice for a verdict: they follow the choice.
+  if (m_analyses.empty()) ComputeCompliance();
+  else Recalculate();
   return known;
 }
 
@@ -289,5 +295,6 @@ std::optional<std::u16string> AnalysisSession::MarkerProblem() const {
 
 ReportSources AnalysisSession::Report(std::int32_t device) const {
   return ReportSources{m_analyses.items(), device,         m_groups,           m_results,   m_concTexts,
-                       m_octaneTexts,      m_moreCalcsTexts, m_messages.m_errors, Compliance(), &m_messages.m_reported};
+                       m_octaneTexts,      m_moreCalcsTexts, m_messages.m_errors, Compliance(), &m_messages.m_reported,
+                       Compliance() ? NoVerdictSentence(*Compliance()) : std::u16string()};
 }

@@ -237,6 +237,7 @@ class AnalysisSession {
   std::optional<std::string> m_regulatoryError;
   bool m_regulatoryLoaded = false;
   std::string m_limitSet;
+  double m_minIdentified = kDefaultMinIdentified;
   std::optional<ComplianceSummary> m_compliance;
   bool m_baseLoaded = false;
   bool m_unsavedEdits = false;

@@ -10,6 +10,7 @@ RunSetup StoredRunSetup() {
   setup.indexWindow = identification.window;
   setup.markerAssay = identification.markerAssay;
   setup.markerFirstCarbon = identification.markerFirstCarbon;
+  setup.minIdentified = ReadMinIdentifiedSetting();
   if (const char16_t* location = DataBaseConnection::Instance().Location()) setup.database = location;
   return setup;
 }

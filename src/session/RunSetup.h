@@ -11,6 +11,7 @@
 #include "calc/IdentificationOptions.h"
 #include "components/BaseChoice.h"
 #include "components/IdentificationSetting.h"
+#include "components/RegulatoryData.h"
 
 struct RunSetup {
   int base = kBaseGost;                           // 0 GOST 52714, 1 ASTM D6730
@@ -23,6 +24,8 @@ struct RunSetup {
   std::optional<std::u16string> database;
   // The limit set by name ("" for none); none: the choice kept in the settings.
   std::optional<std::string> limitSet;
+  // The least identified share of the sample's mass, per cent, for the regulatory verdicts.
+  double minIdentified = kDefaultMinIdentified;
   // The folder of the regulatory data; none: beside the base file, else the product's copy.
   std::optional<std::filesystem::path> regulatoryFolder;
 

@@ -327,6 +327,7 @@ void CDlgMain::StartCompliance(const std::optional<std::string>& error) {
     if (!WriteLimitSetSetting(name))
       ShowError(Text(res::IDS_LIMIT_SET_NOT_STORED));
     m_objects.compliance.Show(Session().ComplianceFigures());
+    m_objects.messages.ShowText();  // whether the figures suffice for a verdict
   };
 }
 

@@ -426,6 +426,7 @@
           </xsl:for-each>
         </tbody>
       </table>
+      <xsl:if test="string(no_verdict) != ''"><p class="note doubt"><xsl:value-of select="no_verdict"/></p></xsl:if>
       <p class="note"><xsl:value-of select="note"/></p>
       <xsl:if test="string(source) != ''"><p class="note"><xsl:value-of select="source"/></p></xsl:if>
     </section>

@@ -517,6 +517,74 @@ TEST_F(ZelvatReportTest, LimitsAndJsonResults) {
   EXPECT_EQ(ReadFile(xml), before);
 }
 
+// A gasoline 60 % of whose mass has no names passes the K5 limits on what is identified: no
+// verdict is given, the figures keep their values, and one sentence with the identified share
+// says why — on the report's limits, octane and property sections, in its conclusion, in the
+// messages and the JSON. A threshold below the share gives the verdicts again.
+TEST_F(ZelvatReportTest, NoVerdictWithoutIdentification) {
+  const fs::path bases = fs::path(ZELVAT_SOURCE_DIR) / "bases";
+  const fs::path lab = data->path() / "with-limits";
+  fs::create_directories(lab);
+  for (const char* name : {"GASOLINE-GOST.csv", "GASOLINE-REGULATED.json", "GASOLINE-LIMITS.json"})
+    fs::copy_file(bases / name, lab / name, fs::copy_options::overwrite_existing);
+  auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = {"--db", sample->db.string(), "--ids", "7", "--base",
+                                          (lab / "GASOLINE-GOST.csv").string(), "--limits", "TRCU013-K5",
+                                          "--now", "2024-03-05T14:07:09"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return Run(arguments);
+  };
+  const ProcessResult json = run({"--json", "-"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(testfiles::SchemaProblems(json.out), "");
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  const nlohmann::json& compliance = doc["compliance"];
+  const double share = compliance["identified_mass"].get<double>();
+  EXPECT_GT(share, 30.0);
+  EXPECT_LT(share, 45.0);
+  EXPECT_EQ(compliance["min_identified"], 95.0);
+  const std::string sentence = "Заключение о соответствии нормам не дается: идентифицировано лишь " +
+                               platform::ToUtf8(platform::Format(u"%.2f", share)) +
+                               " % массы пробы, меньше 95 %; рассчитанные показатели относятся только к "
+                               "идентифицированной части.";
+  EXPECT_EQ(compliance["no_verdict_reason"], sentence);
+  int limited = 0;
+  for (const nlohmann::json& figure : compliance["figures"]) {
+    EXPECT_TRUE(figure["complies"].is_null());
+    if (!figure["limit"].is_null()) {
+      ++limited;
+      EXPECT_FALSE(figure["value"].is_null());
+    }
+  }
+  EXPECT_EQ(limited, 4);
+  const auto& warnings = doc["messages"]["warnings"];
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), sentence), 1) << warnings.dump();
+
+  // The report: the limits section, octane numbers and properties carry the sentence, the
+  // conclusion gives its reason.
+  const fs::path html = out.path() / "unnamed.html";
+  ASSERT_EQ(run({"--html", html.string()}).status, 0);
+  const std::string page = ReadFile(html);
+  std::size_t count = 0;
+  for (std::size_t at = page.find(sentence); at != std::string::npos; at = page.find(sentence, at + 1)) ++count;
+  EXPECT_EQ(count, 3u);
+  EXPECT_NE(page.find("Заключение о соответствии нормам «ТР ТС 013/2011, класс К5» не дается: идентифицировано лишь"),
+            std::string::npos);
+  EXPECT_EQ(page.find("соответствует нормам"), std::string::npos);
+
+  // A threshold under the share: verdicts, all of them passed; no sentence anywhere.
+  const ProcessResult lenient = run({"--json", "-", "--min-identified", "30"});
+  ASSERT_EQ(lenient.status, 0) << lenient.err;
+  const nlohmann::json passed = nlohmann::json::parse(lenient.out);
+  EXPECT_TRUE(passed["compliance"]["no_verdict_reason"].is_null());
+  for (const nlohmann::json& figure : passed["compliance"]["figures"])
+    if (!figure["limit"].is_null()) EXPECT_EQ(figure["complies"], true);
+  EXPECT_EQ(lenient.out.find("Заключение о соответствии нормам не дается"), std::string::npos);
+  // The threshold as the settings read it; anything else is a usage error.
+  EXPECT_EQ(run({"--json", "-", "--min-identified", "30,0"}).out, lenient.out);
+  for (const char* wrong : {"-1", "100.5", "x", "5e1"}) EXPECT_EQ(run({"--min-identified", wrong}).status, 2) << wrong;
+}
+
 // A PDF tool's output, or why there is none.
 ProcessResult Poppler(const char* tool, const std::vector<std::string>& arguments) {
   return RunProcess(std::string("/usr/bin/") + tool, arguments);
