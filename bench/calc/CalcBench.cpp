@@ -288,7 +288,10 @@ void BM_IdentificationByIndex(benchmark::State& state) {
       byIndexCount += p.identifiedBy == IdentifiedBy::Index;
       ++peaks;
     }
-  if (peaks != kAnalyses * kPeaks || byIndexCount != kAnalyses * 39 || !indexMessages.m_warnings.empty())
+  // The heaviest records elute after the last marker: the only warnings are those the report
+  // carries about the markers' reach.
+  if (peaks != kAnalyses * kPeaks || byIndexCount != kAnalyses * 39 ||
+      indexMessages.m_warnings.size() != indexMessages.m_reported.size())
     state.SkipWithError("the data set is not what the benchmark describes");
   state.counters["names_ms"] = namesBest * 1e3;
   state.counters["index_ms"] = indexBest * 1e3;
