@@ -25,10 +25,22 @@ QString Notes(const ImportOutcome& outcome) {
   return out.join(QStringLiteral("; "));
 }
 
+QString IntegrationText(const ImportOutcome& outcome) {
+  if (!outcome.integrated) return {};
+  if (outcome.method.empty()) return HostText(" (интегратор)", " (integrator)");
+  return HostText(" (интегратор, метод «%1»)", " (integrator, method “%1”)").arg(QString::fromStdU16String(outcome.method));
+}
+
 }  // namespace
 
+QString CodeCounts(const std::map<std::string, std::size_t>& codes) {
+  QStringList parts;
+  for (const auto& [code, count] : codes) parts << QStringLiteral("%1 %2").arg(QString::fromStdString(code)).arg(count);
+  return parts.join(QStringLiteral(" · "));
+}
+
 AiaImportSummary::AiaImportSummary(const std::vector<ImportOutcome>& outcomes, int notTried, QWidget* parent)
-    : QDialog(parent), m_table(new QTableWidget(static_cast<int>(outcomes.size()), 3, this)) {
+    : QDialog(parent), m_table(new QTableWidget(static_cast<int>(outcomes.size()), 4, this)) {
   setWindowTitle(HostText("Импорт AIA", "AIA import"));
   for (const ImportOutcome& o : outcomes) m_imported += o.Imported() ? 1 : 0;
   const int failed = static_cast<int>(outcomes.size()) - m_imported;
@@ -42,7 +54,12 @@ AiaImportSummary::AiaImportSummary(const std::vector<ImportOutcome>& outcomes, i
   label->setWordWrap(true);
 
   m_table->setHorizontalHeaderLabels({HostText("Файл", "File"), HostText("Результат", "Result"),
-                                      HostText("Примечание", "Note")});
+                                      HostText("Базовые линии", "Baselines"), HostText("Примечание", "Note")});
+  m_table->horizontalHeaderItem(2)->setToolTip(
+      HostText("Сколько пиков с каждым кодом базовой линии: B — на базовой линии, V — перпендикуляр во впадине; "
+               "T, E — срез касательной или экспонентой",
+               "How many peaks have each baseline code: B on the baseline, V a drop at a valley; T, E a tangent or "
+               "exponential skim"));
   m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
   m_table->verticalHeader()->hide();
@@ -55,16 +72,19 @@ AiaImportSummary::AiaImportSummary(const std::vector<ImportOutcome>& outcomes, i
                          ? HostText("анализ № %1, пиков: %2%3", "analysis %1, peaks: %2%3")
                                .arg(o.assayId)
                                .arg(static_cast<qulonglong>(o.peaks))
-                               .arg(o.integrated ? HostText(" (интегратор)", " (integrator)") : QString())
+                               .arg(IntegrationText(o))
                          : HostText("не импортирован: %1", "not imported: %1").arg(InHostLanguage(o.reasonRussian, o.reason));
     auto* outcome = new QTableWidgetItem(result);
     outcome->setToolTip(result);
     if (!o.Imported()) outcome->setForeground(QColor(0xB0, 0x20, 0x20));
     auto* note = new QTableWidgetItem(Notes(o));
     note->setToolTip(note->text());
+    auto* codes = new QTableWidgetItem(CodeCounts(o.baselineCodes));
+    codes->setToolTip(codes->text());
     m_table->setItem(row, 0, file);
     m_table->setItem(row, 1, outcome);
-    m_table->setItem(row, 2, note);
+    m_table->setItem(row, 2, codes);
+    m_table->setItem(row, 3, note);
     ++row;
   }
   m_table->resizeColumnsToContents();

@@ -2,6 +2,8 @@
 // "Импорт AIA": what became of each chosen file — the new analysis, or why it was not
 // imported — and what the laboratory should know about the imported ones.
 #include <QDialog>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "host/import/ImportOutcome.h"
@@ -21,3 +23,6 @@ class AiaImportSummary : public QDialog {
   QTableWidget* m_table;
   int m_imported = 0;
 };
+
+// How many peaks have each baseline code: "BB 40 · BV 12 · VV 80".
+QString CodeCounts(const std::map<std::string, std::size_t>& codes);

@@ -30,6 +30,7 @@ AssayListPanel::AssayListPanel(QWidget* parent)
   m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
   m_view->horizontalHeader()->setHighlightSections(false);
   m_view->horizontalHeader()->setStretchLastSection(true);
+  m_view->setContextMenuPolicy(Qt::CustomContextMenu);
 
   m_message->setWordWrap(true);
   m_message->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -62,12 +63,18 @@ QString AssayListPanel::Error() const { return m_message->text(); }
 int AssayListPanel::RowCount() const { return m_proxy->rowCount(); }
 
 std::vector<std::uint32_t> AssayListPanel::SelectedIds() const {
+  std::vector<std::uint32_t> ids;
+  for (const AssayRow& row : SelectedRows()) ids.push_back(row.id);
+  return ids;
+}
+
+std::vector<AssayRow> AssayListPanel::SelectedRows() const {
   QModelIndexList rows = m_view->selectionModel()->selectedRows();
   std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-  std::vector<std::uint32_t> ids;
-  ids.reserve(static_cast<std::size_t>(rows.size()));
-  for (const QModelIndex& index : rows) ids.push_back(m_model->Row(m_proxy->mapToSource(index).row()).id);
-  return ids;
+  std::vector<AssayRow> selected;
+  selected.reserve(static_cast<std::size_t>(rows.size()));
+  for (const QModelIndex& index : rows) selected.push_back(m_model->Row(m_proxy->mapToSource(index).row()));
+  return selected;
 }
 
 QString AssayListPanel::FileOf(const QModelIndex& viewIndex) const {

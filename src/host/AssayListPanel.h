@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "host/AssayCatalog.h"
+
 class AssayTableModel;
 class QLabel;
 class QSortFilterProxyModel;
@@ -19,6 +21,8 @@ class AssayListPanel : public QWidget {
   void Reload(const QString& database);
   // Identifiers of the selected rows, top to bottom as the table shows them.
   std::vector<std::uint32_t> SelectedIds() const;
+  // The selected rows themselves, in the same order.
+  std::vector<AssayRow> SelectedRows() const;
   // Chromatogram file of the row under the view index (an index of the view's model).
   QString FileOf(const QModelIndex& viewIndex) const;
   // Selects the rows with these identifiers (and only them).

@@ -2,8 +2,13 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -12,16 +17,22 @@
 #include <cmath>
 
 #include "data/CTarvelFile4.h"
+#include "data/SignalScale.h"
+#include "host/AssayPeakTable.h"
 #include "host/AssayTableModel.h"
 #include "host/ChromatogramPlot.h"
 #include "host/HostText.h"
+#include "host/PeakNameDialog.h"
+#include "host/import/Reintegration.h"
+#include "host/writer/HostDatabaseWriter.h"
+#include "platform/Format.h"
 
 namespace {
 
 QString Q(const std::u16string& text) { return QString::fromStdU16String(text); }
 
 QString Number(double value, int precision = 6) {
-  return std::isfinite(value) ? QString::number(value, 'g', precision) : QStringLiteral("—");
+  return std::isfinite(value) ? Q(platform::FormatG(value, precision)) : QStringLiteral("—");
 }
 
 QString YesNo(bool value) { return value ? HostText("да", "yes") : HostText("нет", "no"); }
@@ -34,35 +45,67 @@ QTreeWidgetItem* AddRow(QTreeWidget* tree, QTreeWidgetItem* parent, const QStrin
   return item;
 }
 
+// The peaks of the file's own tables, for a file no analysis of the database names.
+std::vector<ChromatogramPeak> FilePeaks(const CTarvelFile4& chromatogram) {
+  std::vector<ChromatogramPeak> peaks;
+  for (const Channel& channel : chromatogram.m_channels)
+    for (const PeakTableItem& item : channel.table) {
+      ChromatogramPeak peak;
+      peak.channel = channel.number;
+      peak.time = item.time;
+      peak.start = item.front;
+      peak.end = item.back;
+      peak.area = item.area;
+      peak.height = item.height;
+      peak.share = item.concent;
+      peak.name = Q(item.name);
+      peaks.push_back(std::move(peak));
+    }
+  return peaks;
+}
+
+// "BB", "BV", … as a chemist reads them, for the code's tooltip.
+QString CodeMeaning(const ChromatogramPeak& peak) {
+  if (peak.code.isEmpty()) return {};
+  auto end = [](QChar letter) {
+    return letter == QLatin1Char('B')   ? HostText("на базовой линии", "on the baseline")
+           : letter == QLatin1Char('V') ? HostText("перпендикуляр во впадине", "a drop at a valley")
+                                        : QString(letter);
+  };
+  QString text = HostText("Начало: %1; конец: %2", "Start: %1; end: %2").arg(end(peak.StartLetter()), end(peak.EndLetter()));
+  if (peak.Tangent()) text += HostText("; срезан касательной с большего пика", "; skimmed off a larger peak by a tangent");
+  if (peak.Exponential())
+    text += HostText("; срезан экспонентой с хвоста большего пика", "; skimmed off a larger peak's tail by an exponential");
+  if (peak.HasBaseline())
+    text += HostText("\nБазовая линия: %1 → %2", "\nBaseline: %1 → %2").arg(Number(peak.baselineStart), Number(peak.baselineEnd));
+  return text;
+}
+
 }  // namespace
 
 QString ChromatogramViewer::ReasonText(std::int32_t result) {
-  switch (result) {
-    case CTarvelFile4::kRead: return {};
-    case CTarvelFile4::kOpenFailed:
-      return HostText("файл не найден или не открывается для чтения.", "the file does not exist or cannot be opened for reading.");
-    case CTarvelFile4::kHeaderIncomplete:
-      return HostText("файл слишком короток: заголовок неполон.", "the file is too short: its header is incomplete.");
-    case CTarvelFile4::kBadSignature:
-      return HostText("это не файл хроматограммы (нет подписи STG).", "this is not a chromatogram file (no STG signature).");
-    case CTarvelFile4::kBadVersion:
-      return HostText("версия формата файла не поддерживается.", "the file's format version is not supported.");
-    case CTarvelFile4::kBlockHeaderIncomplete:
-      return HostText("файл обрезан: заголовок канала неполон.", "the file is cut short: a channel header is incomplete.");
-    case CTarvelFile4::kSamplesIncomplete:
-      return HostText("файл обрезан: сигнал канала неполон.", "the file is cut short: a channel's signal is incomplete.");
-    case CTarvelFile4::kBadXml:
-      return HostText("паспорт и таблица пиков (раздел XML) пусты или повреждены.",
-                      "the passport and peak tables (the XML section) are empty or damaged.");
-  }
-  return HostText("файл не прочитан (код %1).", "the file was not read (code %1).").arg(result);
+  if (result == CTarvelFile4::kRead) return {};
+  const AiaError why = ChromatogramReadFailure(result);
+  return HostText(why.Russian().c_str(), why.what());
 }
 
-ChromatogramViewer::ChromatogramViewer(const QString& file, QWidget* parent) : QWidget(parent, Qt::Window), m_file(file) {
+QSize ChromatogramViewer::FittingSize(const QWidget* window) {
+  QSize size(1000, 560);
+  if (const QScreen* screen = window->screen()) {
+    // Room for the frame and the title bar, so that the close button stays on the screen.
+    const QSize room = screen->availableGeometry().size() - QSize(24, 40);
+    size = size.boundedTo(room).expandedTo(QSize(480, 320));
+  }
+  return size;
+}
+
+ChromatogramViewer::ChromatogramViewer(const QString& file, QWidget* parent, const QString& database)
+    : QWidget(parent, Qt::Window), m_file(file), m_database(database) {
   setAttribute(Qt::WA_DeleteOnClose);
   QString shownName = AssayTableModel::FileNamePart(file);
   setWindowTitle(HostText("Хроматограмма — %1", "Chromatogram — %1").arg(shownName.isEmpty() ? file : shownName));
   auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(6, 6, 6, 6);
 
   CTarvelFile4 chromatogram;
   std::u16string path = file.toStdU16String();
@@ -88,21 +131,210 @@ ChromatogramViewer::ChromatogramViewer(const QString& file, QWidget* parent) : Q
                                .arg(heading.isEmpty() ? HostText("Проба без названия", "Unnamed sample") : heading, when,
                                     shownName.toHtmlEscaped()),
                            this);
-  layout->addWidget(title);
+  m_source = new QLabel(this);
+  m_source->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* legend = new QLabel(
+      HostText("<span style='color:#1e8c3c'>━━ базовая линия</span>&nbsp;&nbsp;"
+               "<span style='color:#d66e00'>╍╍ срез</span>&nbsp;&nbsp;"
+               "<span style='color:#696969'>│ перпендикуляр, ┆ границы</span>",
+               "<span style='color:#1e8c3c'>━━ baseline</span>&nbsp;&nbsp;"
+               "<span style='color:#d66e00'>╍╍ skim</span>&nbsp;&nbsp;"
+               "<span style='color:#696969'>│ drop line, ┆ limits</span>"),
+      this);
+  auto* heads = new QHBoxLayout;
+  heads->addWidget(title, 1);
+  heads->addWidget(m_source);
+  layout->addLayout(heads);
 
   auto* splitter = new QSplitter(Qt::Horizontal, this);
-  m_plot = new ChromatogramPlot(splitter);
+  auto* plotSide = new QWidget(splitter);
+  auto* plotLayout = new QVBoxLayout(plotSide);
+  plotLayout->setContentsMargins(0, 0, 0, 0);
+  m_plot = new ChromatogramPlot(plotSide);
+  plotLayout->addWidget(m_plot, 1);
+  plotLayout->addWidget(legend);
   auto* tabs = new QTabWidget(splitter);
+  tabs->addTab(MakePeakPage(), HostText("Пики", "Peaks"));
   tabs->addTab(MakePassport(chromatogram), HostText("Паспорт", "Passport"));
-  tabs->addTab(MakePeakTable(chromatogram), HostText("Пики", "Peaks"));
-  splitter->addWidget(m_plot);
+  splitter->addWidget(plotSide);
   splitter->addWidget(tabs);
   splitter->setStretchFactor(0, 3);
-  splitter->setStretchFactor(1, 1);
-  splitter->setSizes({860, 420});
+  splitter->setStretchFactor(1, 2);
+  splitter->setSizes({540, 450});
   layout->addWidget(splitter, 1);
-  m_plot->SetChannels(std::move(chromatogram.m_channels), passport.duration);
-  resize(1240, 660);
+
+  m_filePeaks = FilePeaks(chromatogram);
+  m_plot->SetChannels(std::move(chromatogram.m_channels), passport.duration, SignalScaleOf(passport));
+  connect(m_plot, &ChromatogramPlot::peakClicked, this, &ChromatogramViewer::SelectPeak);
+  ReloadPeaks();
+  resize(FittingSize(this));
+}
+
+QString ChromatogramViewer::PeakSource() const { return m_source ? m_source->text() : QString(); }
+
+void ChromatogramViewer::ReloadPeaks() {
+  if (!m_plot) return;
+  AssayPeakTable table = AssayPeakTable::OfFile(m_database, m_file);
+  m_assayId = table.assayId;
+  m_integrated = table.integrated;
+  m_method = table.method;
+  const int selected = m_plot->SelectedPeak();
+  const std::int64_t selectedRow = selected >= 0 ? m_plot->Peaks()[static_cast<std::size_t>(selected)].row : 0;
+  m_plot->SetPeaks(m_assayId != 0 ? std::move(table.peaks) : m_filePeaks);
+  QString source;
+  if (!table.error.isEmpty())
+    source = QStringLiteral("<span style='color:#a40000'>%1</span>").arg(table.error.toHtmlEscaped());
+  else if (m_assayId == 0)
+    source = HostText("Пики: таблица файла", "Peaks: the file's table");
+  else if (m_integrated)
+    source = m_method.isEmpty() ? HostText("Анализ № %1, пики интегратора", "Analysis %1, the integrator's peaks").arg(m_assayId)
+                                : HostText("Анализ № %1, метод «%2»", "Analysis %1, method “%2”")
+                                      .arg(m_assayId)
+                                      .arg(m_method.toHtmlEscaped());
+  else
+    source = HostText("Анализ № %1", "Analysis %1").arg(m_assayId);
+  m_source->setText(source);
+  m_source->setToolTip(table.error);
+  FillPeakTable();
+  // The peak chosen before stays chosen when its row is still there.
+  int again = -1;
+  for (std::size_t i = 0; selectedRow != 0 && i < m_plot->Peaks().size(); ++i)
+    if (m_plot->Peaks()[i].row == selectedRow) again = static_cast<int>(i);
+  SelectPeak(again);
+}
+
+QWidget* ChromatogramViewer::MakePeakPage() {
+  auto* page = new QWidget;
+  m_peakTable = new QTableWidget(0, 7, page);
+  m_peakTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_peakTable->setSelectionBehavior(QAbstractItemView::SelectRows);
+  m_peakTable->setSelectionMode(QAbstractItemView::SingleSelection);
+  m_peakTable->verticalHeader()->hide();
+  m_peakTable->verticalHeader()->setDefaultSectionSize(m_peakTable->fontMetrics().height() + 6);
+  m_peakTable->setAlternatingRowColors(true);
+  m_peakTable->setWordWrap(false);
+  m_peakTable->setContextMenuPolicy(Qt::CustomContextMenu);
+  m_nameButton = new QPushButton(HostText("Назвать пик…", "Name the peak…"), page);
+  m_nameButton->setEnabled(false);
+  auto* layout = new QVBoxLayout(page);
+  layout->setContentsMargins(4, 4, 4, 4);
+  layout->addWidget(m_peakTable, 1);
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(m_nameButton);
+  buttons->addStretch(1);
+  layout->addLayout(buttons);
+
+  connect(m_nameButton, &QPushButton::clicked, this, &ChromatogramViewer::NameSelectedPeak);
+  connect(m_peakTable, &QTableWidget::itemSelectionChanged, this, [this] {
+    const QList<QTableWidgetItem*> items = m_peakTable->selectedItems();
+    const int index = items.isEmpty() ? -1 : items.first()->row();
+    m_plot->SetSelectedPeak(index);
+    m_nameButton->setEnabled(index >= 0 && m_plot->Peaks()[static_cast<std::size_t>(index)].row != 0);
+  });
+  connect(m_peakTable, &QTableWidget::itemDoubleClicked, this, [this](QTableWidgetItem* item) {
+    // The peak and its neighbours: five widths either side.
+    const ChromatogramPeak& peak = m_plot->Peaks()[static_cast<std::size_t>(item->row())];
+    const double width = peak.HasLimits() ? peak.end - peak.start : 0.2;
+    m_plot->SetTimeRange(peak.time - 5 * width, peak.time + 5 * width);
+  });
+  connect(m_peakTable, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+    if (!m_nameButton->isEnabled()) return;
+    QMenu menu(this);
+    menu.addAction(m_nameButton->text(), this, &ChromatogramViewer::NameSelectedPeak);
+    menu.exec(m_peakTable->viewport()->mapToGlobal(at));
+  });
+  return page;
+}
+
+void ChromatogramViewer::FillPeakTable() {
+  enum Column { kTime, kName, kCode, kArea, kHeight, kShare, kChannel };
+  const std::vector<ChromatogramPeak>& peaks = m_plot->Peaks();
+  const QSignalBlocker quiet(m_peakTable);
+  m_peakTable->clearContents();
+  m_peakTable->setRowCount(static_cast<int>(peaks.size()));
+  m_peakTable->setHorizontalHeaderLabels({HostText("Время, мин", "Time, min"), HostText("Компонент", "Component"),
+                                          HostText("Код", "Code"), HostText("Площадь", "Area"),
+                                          HostText("Высота", "Height"),
+                                          m_assayId != 0 ? HostText("Доля, %", "Share, %") : HostText("Конц., %", "Conc., %"),
+                                          HostText("Канал", "Channel")});
+  m_peakTable->horizontalHeaderItem(kShare)->setToolTip(m_assayId != 0 ? HostText("Доля площади пика в площади канала, %",
+                                                                                  "The peak's share of its channel's area, %")
+                                                                        : QString());
+  m_peakTable->horizontalHeaderItem(kCode)->setToolTip(
+      HostText("Как проведена базовая линия: B — на базовой линии, V — перпендикуляр во впадине; T, E — срез "
+               "касательной или экспонентой",
+               "How the baseline was drawn: B on the baseline, V a drop at a valley; T, E a tangent or exponential skim"));
+  bool oneChannel = true;
+  for (const ChromatogramPeak& peak : peaks) oneChannel = oneChannel && peak.channel == peaks.front().channel;
+  for (int row = 0; row < static_cast<int>(peaks.size()); ++row) {
+    const ChromatogramPeak& peak = peaks[static_cast<std::size_t>(row)];
+    auto cell = [&](int column, const QString& text, Qt::Alignment alignment) {
+      auto* item = new QTableWidgetItem(text);
+      item->setTextAlignment(alignment | Qt::AlignVCenter);
+      m_peakTable->setItem(row, column, item);
+      return item;
+    };
+    cell(kTime, std::isfinite(peak.time) ? Q(platform::Format(u"%.3f", peak.time)) : QStringLiteral("—"), Qt::AlignRight);
+    QTableWidgetItem* name = cell(kName, peak.name.isEmpty() ? HostText("(без названия)", "(unnamed)") : peak.name, Qt::AlignLeft);
+    name->setToolTip(name->text());
+    if (peak.name.isEmpty()) name->setForeground(QColor(120, 120, 120));
+    cell(kCode, peak.code, Qt::AlignHCenter)->setToolTip(CodeMeaning(peak));
+    cell(kArea, Number(peak.area), Qt::AlignRight);
+    cell(kHeight, Number(peak.height), Qt::AlignRight);
+    cell(kShare, std::isfinite(peak.share) ? Number(peak.share, 4) : QString(), Qt::AlignRight);
+    cell(kChannel, Q(platform::Format(u"%d", peak.channel)), Qt::AlignRight);
+  }
+  // A file of one channel needs no channel column.
+  m_peakTable->setColumnHidden(kChannel, oneChannel);
+  m_peakTable->resizeColumnsToContents();
+  m_peakTable->setColumnWidth(kName, std::min(m_peakTable->columnWidth(kName), m_peakTable->fontMetrics().averageCharWidth() * 20));
+}
+
+void ChromatogramViewer::SelectPeak(int index) {
+  if (index < 0 || index >= m_peakTable->rowCount()) {
+    m_peakTable->clearSelection();
+    m_plot->SetSelectedPeak(-1);
+    m_nameButton->setEnabled(false);
+    return;
+  }
+  m_peakTable->selectRow(index);
+  m_peakTable->scrollToItem(m_peakTable->item(index, 0));
+}
+
+void ChromatogramViewer::NameSelectedPeak() {
+  const int index = m_plot ? m_plot->SelectedPeak() : -1;
+  if (index < 0 || m_plot->Peaks()[static_cast<std::size_t>(index)].row == 0) return;
+  const std::filesystem::path base = m_baseFile ? m_baseFile() : std::filesystem::path();
+  PeakNameDialog dialog(m_plot->Peaks()[static_cast<std::size_t>(index)], base, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  NamePeak(index, dialog.ChosenName());
+}
+
+bool ChromatogramViewer::NamePeak(int index, const QString& name) {
+  if (!m_plot || index < 0 || index >= static_cast<int>(m_plot->Peaks().size())) return false;
+  const ChromatogramPeak& peak = m_plot->Peaks()[static_cast<std::size_t>(index)];
+  if (peak.row == 0 || m_assayId == 0) return false;  // a peak of the file's own table has no row to name
+  QString failure;
+  try {
+    HostDatabaseWriter database(m_database.toStdString(), HostDatabaseWriter::Open::Existing);
+    database.UpgradeSchema();
+    if (!database.NamePeak(m_assayId, peak.row, peak.time, name.toStdU16String()))
+      failure = HostText("этого пика больше нет в базе данных (анализ интегрирован заново?). Таблица пиков прочитана "
+                         "заново.",
+                         "the peak is no longer in the database (was the analysis integrated again?). The peak table "
+                         "is read again.");
+  } catch (const std::exception& e) {
+    const AiaError why = DatabaseFailure(m_database.toStdString(), e.what());
+    failure = HostText(why.Russian().c_str(), why.what());
+  }
+  ReloadPeaks();
+  if (!failure.isEmpty()) {
+    QMessageBox::warning(this, HostText("Название пика", "Peak name"),
+                         HostText("Название не записано: %1", "The name was not written: %1").arg(failure));
+    return false;
+  }
+  emit peakNamed(m_assayId);
+  return true;
 }
 
 QWidget* ChromatogramViewer::MakePassport(const CTarvelFile4& chromatogram) {
@@ -146,37 +378,4 @@ QWidget* ChromatogramViewer::MakePassport(const CTarvelFile4& chromatogram) {
   tree->expandAll();
   tree->resizeColumnToContents(0);
   return tree;
-}
-
-QWidget* ChromatogramViewer::MakePeakTable(const CTarvelFile4& chromatogram) {
-  int rows = 0;
-  for (const Channel& channel : chromatogram.m_channels) rows += static_cast<int>(channel.table.size());
-  auto* table = new QTableWidget(rows, 6);
-  table->setHorizontalHeaderLabels({HostText("Канал", "Channel"), HostText("Время, мин", "Time, min"),
-                                    HostText("Компонент", "Component"), HostText("Площадь", "Area"),
-                                    HostText("Высота", "Height"), HostText("Конц., %", "Conc., %")});
-  table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table->setSelectionBehavior(QAbstractItemView::SelectRows);
-  table->verticalHeader()->hide();
-  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-  table->setAlternatingRowColors(true);
-  int row = 0;
-  auto cell = [&](int column, const QString& text, bool number) {
-    auto* item = new QTableWidgetItem(text);
-    if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    table->setItem(row, column, item);
-  };
-  for (const Channel& channel : chromatogram.m_channels) {
-    for (const PeakTableItem& peak : channel.table) {
-      cell(0, QString::number(channel.number), true);
-      cell(1, std::isfinite(peak.time) ? QString::number(peak.time, 'f', 3) : QStringLiteral("—"), true);
-      cell(2, peak.name.empty() ? HostText("(без названия)", "(unnamed)") : Q(peak.name), false);
-      cell(3, Number(peak.area), true);
-      cell(4, Number(peak.height), true);
-      cell(5, Number(peak.concent, 4), true);
-      ++row;
-    }
-  }
-  table->resizeColumnsToContents();
-  return table;
 }

@@ -2,15 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <numbers>
 #include <stdexcept>
 #include <system_error>
 
+#include "host/bases/BaseComponents.h"
 #include "host/writer/HostDatabaseWriter.h"
 #include "platform/FileError.h"
-#include "platform/Numbers.h"
 #include "platform/Text.h"
 
 namespace {
@@ -153,28 +151,9 @@ HostAnalysis Analysis(std::int64_t id, std::int64_t date, std::u16string sample,
 }  // namespace
 
 std::map<std::u16string, DemoBaseEntry> ReadDemoBase(const std::filesystem::path& baseFile) {
-  std::ifstream in(baseFile, std::ios::binary);
-  if (!in) throw platform::FileError::FromErrno(baseFile);
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw platform::FileError::FromErrno(baseFile);
-  std::u16string text = platform::FromCp1251(bytes);
   std::map<std::u16string, DemoBaseEntry> base;
-  std::size_t start = text.find(u'\n');  // the first line is the header
-  while (start != std::u16string::npos && start + 1 < text.size()) {
-    std::size_t end = text.find(u'\n', start + 1);
-    std::u16string line = text.substr(start + 1, end == std::u16string::npos ? std::u16string::npos : end - start - 1);
-    if (!line.empty() && line.back() == u'\r') line.pop_back();
-    std::vector<std::u16string> fields;
-    for (std::size_t from = 0;;) {
-      std::size_t semicolon = line.find(u';', from);
-      fields.push_back(line.substr(from, semicolon == std::u16string::npos ? std::u16string::npos : semicolon - from));
-      if (semicolon == std::u16string::npos) break;
-      from = semicolon + 1;
-    }
-    if (fields.size() >= 6 && !fields[0].empty())
-      base[fields[0]] = DemoBaseEntry{platform::ParseLeadingDouble(fields[4]), platform::ParseLeadingDouble(fields[5]), fields[3]};
-    start = end;
-  }
+  for (const BaseComponent& component : ReadBaseComponents(baseFile))
+    base[component.name] = DemoBaseEntry{component.index, component.responseFactor, component.group};
   if (base.empty()) throw std::runtime_error(baseFile.string() + ": no component in the base");
   return base;
 }

@@ -40,6 +40,7 @@ class HostServices {
   static bool Offers(const char* name);
 
   const QString& Database() const { return m_database; }
+  ProfileStore& Profile() { return m_profile; }
   std::uint16_t Language() const { return m_language; }
 
  private:

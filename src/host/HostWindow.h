@@ -3,6 +3,11 @@
 // the database's analyses, and the chromatogram viewers.
 #include <QMainWindow>
 #include <string>
+#include <vector>
+
+#include "host/AssayCatalog.h"
+#include "host/import/ImportSettings.h"
+#include "host/import/Reintegration.h"
 
 class AssayListPanel;
 class ChromatogramViewer;
@@ -28,9 +33,22 @@ class HostWindow : public QMainWindow {
   ChromatogramViewer* OpenChromatogram(const QString& file);
 
   void ReloadAnalyses();
-  // Файл → Импорт AIA…: imports the files into the host's database (a progress window for more
-  // than one), shows what became of each, and refreshes the list.
+  // Файл → Импорт AIA…, once the files and the method are chosen: imports the files into the
+  // host's database (a progress window for more than one), shows what became of each, and
+  // refreshes the list. Without settings: the defaults.
   void ImportAiaFiles(const QStringList& files);
+  void ImportAiaFiles(const QStringList& files, const ImportSettings& settings);
+  // Данные → Интегрировать заново…: the selected analyses, with the method the dialog chooses.
+  void ReintegrateSelected();
+  // The analyses integrated again with `method`, each on its own; what became of each is
+  // shown in a message, and their open viewers show the new peaks.
+  std::vector<ReintegrationOutcome> Reintegrate(const std::vector<AssayRow>& analyses, const IntegrationMethod& method);
+  // Данные → Удалить анализ…: asks, then removes the selected analyses.
+  void DeleteSelected();
+  // Removes each analysis: its rows in one transaction first, then its chromatogram file
+  // (kept when another analysis names it). What could not be done, one line each; the list is
+  // read again and the viewers of removed analyses close.
+  QStringList DeleteAnalyses(const std::vector<AssayRow>& analyses);
   AssayListPanel* Analyses() const { return m_analyses; }
   // How many "analyses changed" messages modules have posted (they need no answer).
   int AnalysesChangedMessages() const { return m_analysesChanged; }
@@ -43,6 +61,8 @@ class HostWindow : public QMainWindow {
   QMenu* FindMenu(const QList<QAction*>& actions, const QString& title) const;
   void ChooseChromatogramFile();
   void ChooseAiaFiles();
+  void ShowAnalysisMenu(const QPoint& at);
+  QList<ChromatogramViewer*> Viewers() const;
   void ShowModules();
   void ShowAbout();
 
@@ -51,6 +71,9 @@ class HostWindow : public QMainWindow {
   const HostLog& m_log;
   AssayListPanel* m_analyses;
   QMenu* m_helpMenu = nullptr;
+  QAction* m_show = nullptr;
+  QAction* m_reintegrate = nullptr;
+  QAction* m_delete = nullptr;
   QLabel* m_databaseLabel;
   QLabel* m_modulesLabel;
   int m_analysesChanged = 0;

@@ -3,13 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
+#include <QLabel>
+#include <QPushButton>
 #include <QTableWidget>
+#include <sqlite3.h>
 
 #include "AiaDemoExport.h"
 #include "FileBytes.h"
 #include "HostTestSupport.h"
+#include "host/AiaImportDialog.h"
 #include "host/AiaImportSummary.h"
+#include "host/IntegrationMethodChoice.h"
 #include "host/AssayListPanel.h"
 #include "host/ChromatogramPlot.h"
 #include "host/ChromatogramViewer.h"
@@ -20,13 +27,20 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(AiaImportMenu, ImportsChosenFilesShowsTheSummaryAndRefreshesTheList) {
+// The demo's database, and its analyses to export as AIA files into <dir>/aia.
+class AiaImportMenu : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(dir / "plugins");
+    fs::create_directories(dir / "aia");
+    WriteDemo(dir);
+    demo = DemoAnalyses(ReadDemoBase(fs::path(ZELVAT_BASES) / "GASOLINE-GOST.csv"), dir / "unused");
+  }
   TempDir dir;
-  fs::create_directories(dir / "plugins");
-  WriteDemo(dir);
-  const std::vector<HostAnalysis> demo =
-      DemoAnalyses(ReadDemoBase(fs::path(ZELVAT_BASES) / "GASOLINE-GOST.csv"), dir / "unused");
-  fs::create_directories(dir / "aia");
+  std::vector<HostAnalysis> demo;
+};
+
+TEST_F(AiaImportMenu, ImportsChosenFilesShowsTheSummaryAndRefreshesTheList) {
   Export(demo[2], true, false).Write(dir / "aia" / "AI95_0388_1.cdf");
   Export(demo[3], false, false).Write(dir / "aia" / "AI95_0388_2 (без имён).cdf");
   testfiles::WriteFile(dir / "aia" / "report.cdf", "Отчёт, не хроматограмма\n");
@@ -72,6 +86,77 @@ TEST(AiaImportMenu, ImportsChosenFilesShowsTheSummaryAndRefreshesTheList) {
   viewer->resize(1320, 680);
   QCoreApplication::processEvents();
   EXPECT_TRUE(viewer->grab().save(Q(ScreenshotFolder() / "tarvel-aia-imported-chromatogram.png")));
+}
+
+TEST_F(AiaImportMenu, TheMethodChosenIntegratesTheFilesAndIsRecorded) {
+  const fs::path aia = dir / "aia" / "AI92_2417_1.cdf";
+  Export(demo[0], true, false).Write(aia);
+  fs::create_directories(dir / "demo" / "methods");
+  testfiles::WriteFile(dir / "demo" / "methods" / "ДУА 100 м.json",
+                       R"({"name": "ДУА 100 м", "min_height": 2, "skim_ratio": 8,
+                           "events": [{"event": "inhibit", "from": 0, "to": 5}]})");
+  testfiles::WriteFile(dir / "demo" / "methods" / "черновик.json", R"({"min_height": "2"})");
+
+  TarvelHost host(OptionsIn(dir, dir / "plugins"));
+  HostWindow* window = host.Window();
+  WhenModal<QFileDialog>([&](QFileDialog* d) {
+    d->selectFile(Q(aia));
+    QMetaObject::invokeMethod(d, "accept");
+  });
+  QString broken, summaryResult;
+  bool importable = false;
+  WhenModal<AiaImportDialog>([&](AiaImportDialog* d) {
+    QComboBox* methods = d->Method()->Combo();
+    // A method file that cannot be used says why and cannot be imported with.
+    const int draft = methods->findText(QStringLiteral("черновик"));
+    ASSERT_GE(draft, 0);
+    methods->setCurrentIndex(draft);
+    emit methods->activated(draft);
+    broken = d->Method()->Summary()->text();
+    EXPECT_FALSE(d->ImportButton()->isEnabled());
+    const int routine = methods->findText(QStringLiteral("ДУА 100 м"));
+    methods->setCurrentIndex(routine);
+    emit methods->activated(routine);
+    importable = d->ImportButton()->isEnabled();
+    d->Integrate()->setChecked(true);  // the file's own table is set aside
+    d->resize(600, 380);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(d->grab().save(Q(ScreenshotFolder() / "tarvel-aia-import-method.png")));
+    WhenModal<AiaImportSummary>([&](AiaImportSummary* summary) {
+      summaryResult = summary->Table()->item(0, 1)->text();
+      summary->resize(980, 240);
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(summary->grab().save(Q(ScreenshotFolder() / "tarvel-aia-import-method-summary.png")));
+      summary->reject();
+    });
+    d->accept();
+  });
+  window->FindMenuItem(QStringLiteral("Файл/Импорт AIA…"))->trigger();
+  EXPECT_TRUE(broken.contains(QStringLiteral("\"min_height\" должно быть числом"))) << broken.toStdString();
+  EXPECT_TRUE(importable);
+  EXPECT_TRUE(summaryResult.contains(QStringLiteral("интегратор, метод «ДУА 100 м»"))) << summaryResult.toStdString();
+
+  // The analysis records the method that made its peaks.
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((dir / "demo" / "tarvel.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v2(db, "SELECT name, method FROM integration", -1, &q, nullptr);
+  ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+  EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(q, 0)), "ДУА 100 м");
+  EXPECT_NE(std::string(reinterpret_cast<const char*>(sqlite3_column_text(q, 1))).find("\"event\":\"inhibit\""),
+            std::string::npos);
+  EXPECT_EQ(sqlite3_step(q), SQLITE_DONE);
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+
+  // The integrator's peaks in the viewer, where a dense stretch shows how each was drawn.
+  ChromatogramViewer* viewer = window->OpenChromatogram(Q(dir / "demo" / "chromatograms" / "AI92_2417_1-2.stg"));  // the demo has the name
+  ASSERT_TRUE(viewer->IsRead()) << viewer->Reason().toStdString();
+  EXPECT_TRUE(viewer->PeakSource().contains(QStringLiteral("«ДУА 100 м»"))) << viewer->PeakSource().toStdString();
+  viewer->resize(1000, 560);
+  viewer->Plot()->SetTimeRange(11.0, 14.0);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(viewer->grab().save(Q(ScreenshotFolder() / "tarvel-viewer-integrated.png")));
 }
 
 }  // namespace

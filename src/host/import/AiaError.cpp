@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <regex>
 
 namespace {
 
@@ -22,7 +23,29 @@ std::string RussianErrno(int code) {
   }
 }
 
+// SQLite's and the writer's texts a laboratory meets, in Russian; anything else stays as it is.
+std::string RussianDatabaseText(std::string text) {
+  static const std::pair<std::regex, const char*> kTexts[] = {
+      {std::regex("not the host's analysis database: no table (\\w+)"), "это не база анализов хоста: нет таблицы $1"},
+      {std::regex("not the host's analysis database: table (\\w+) has no column (\\w+)"),
+       "это не база анализов хоста: в таблице $1 нет столбца $2"},
+      {std::regex("database is locked"), "база данных занята другой программой"},
+      {std::regex("attempt to write a readonly database"), "база данных открыта только для чтения"},
+      {std::regex("file is not a database"), "файл не является базой данных"},
+      {std::regex("unable to open database file"), "файл базы данных не открывается"},
+      {std::regex("database or disk is full"), "база данных или диск переполнены"},
+      {std::regex("disk I/O error"), "ошибка ввода-вывода диска"},
+  };
+  for (const auto& [english, russian] : kTexts) text = std::regex_replace(text, english, russian);
+  return text;
+}
+
 }  // namespace
+
+AiaError DatabaseFailure(const std::filesystem::path& database, const std::string& what) {
+  return AiaError("database " + database.string() + ": " + what,
+                  "база данных " + database.string() + ": " + RussianDatabaseText(what));
+}
 
 AiaError SystemFailure(int code, const std::string& english, const std::string& russian) {
   const std::string englishText = std::strerror(code);

@@ -1,6 +1,7 @@
 #pragma once
 // Why an AIA file cannot be imported: one line a chemist can act on, in English for the
 // command line and in Russian for the host's window.
+#include <filesystem>
 #include <stdexcept>
 #include <string>
 
@@ -17,3 +18,7 @@ class AiaError : public std::runtime_error {
 // A system call's failure with errno `code`, after `english`/`russian` (which may be empty):
 // the C library's text in English, ours in Russian for the errors a laboratory meets.
 AiaError SystemFailure(int code, const std::string& english = {}, const std::string& russian = {});
+
+// The host database's failure `what` (SQLite's or the writer's text), naming the database; the
+// texts a laboratory meets in Russian too.
+AiaError DatabaseFailure(const std::filesystem::path& database, const std::string& what);

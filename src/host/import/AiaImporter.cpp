@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
-#include <regex>
 #include <thread>
 
 #include "host/import/AiaError.h"
@@ -29,28 +28,6 @@
 namespace {
 
 std::string Utf8(const std::filesystem::path& path) { return path.string(); }
-
-// SQLite's and the writer's texts a laboratory meets, in Russian; anything else stays as it is.
-std::string RussianDatabaseText(std::string text) {
-  static const std::pair<std::regex, const char*> kTexts[] = {
-      {std::regex("not the host's analysis database: no table (\\w+)"), "это не база анализов хоста: нет таблицы $1"},
-      {std::regex("not the host's analysis database: table (\\w+) has no column (\\w+)"),
-       "это не база анализов хоста: в таблице $1 нет столбца $2"},
-      {std::regex("database is locked"), "база данных занята другой программой"},
-      {std::regex("attempt to write a readonly database"), "база данных открыта только для чтения"},
-      {std::regex("file is not a database"), "файл не является базой данных"},
-      {std::regex("unable to open database file"), "файл базы данных не открывается"},
-      {std::regex("database or disk is full"), "база данных или диск переполнены"},
-      {std::regex("disk I/O error"), "ошибка ввода-вывода диска"},
-  };
-  for (const auto& [english, russian] : kTexts) text = std::regex_replace(text, english, russian);
-  return text;
-}
-
-AiaError DatabaseFailure(const std::filesystem::path& database, const std::string& what) {
-  return AiaError("database " + Utf8(database) + ": " + what,
-                  "база данных " + Utf8(database) + ": " + RussianDatabaseText(what));
-}
 
 // A chromatogram file name of our own in `folder`, made from `stem`: created empty, so that
 // no other import takes it; removed again unless kept.
@@ -235,15 +212,7 @@ std::vector<HostPeak> PeaksOf(const AiaFile& aia, const ImportSettings& settings
     if (aia.signal.empty())
       throw settings.integrate ? AiaError("nothing to integrate: the file has no signal", "интегрировать нечего: в файле нет сигнала")
                                : AiaError("no peak table and no signal", "нет ни таблицы пиков, ни сигнала");
-    for (const IntegratedPeak& p : IntegratePeaks(aia.signal, aia.interval, aia.delay, settings.integrator)) {
-      HostPeak peak;
-      peak.time = p.retentionTime;
-      peak.area = p.area;
-      peak.height = p.height;
-      peak.front = p.start;
-      peak.back = p.end;
-      if (std::isfinite(peak.time) && std::isfinite(peak.area)) peaks.push_back(peak);
-    }
+    peaks = IntegrateWith(settings.method, aia.signal, aia.interval, aia.delay, 1);
     outcome.integrated = true;
   } else {
     auto orZero = [](double v) { return std::isfinite(v) ? v : 0.0; };
@@ -378,7 +347,7 @@ HostDatabaseWriter& AiaImporter::Database() {
                      "база данных " + Utf8(m_settings.database) + ": папки " + Utf8(parent) + " нет");
     try {
       auto database = std::make_unique<HostDatabaseWriter>(m_settings.database);
-      database->CheckSchema();
+      database->UpgradeSchema();
       m_database = std::move(database);
     } catch (const std::exception& e) {
       throw DatabaseFailure(m_settings.database, e.what());
@@ -409,6 +378,17 @@ PreparedImport AiaImporter::Prepare(const std::filesystem::path& file, ImportScr
     analysis.method = aia.companyMethodName;
     analysis.channels = {1};
     analysis.peaks = PeaksOf(aia, m_settings, outcome);
+    if (outcome.integrated) {
+      analysis.integrationName = m_settings.method.name;
+      analysis.integrationMethod = IntegrationMethodJson(m_settings.method);
+      outcome.method = m_settings.method.name;
+    } else if (!m_settings.method.name.empty()) {
+      const std::string name = platform::ToUtf8(m_settings.method.name);
+      outcome.Note("the peaks are the file's own table: the integration method \"" + name + "\" was not used",
+                   "пики взяты из таблицы файла: метод интегрирования «" + name + "» не применялся");
+    }
+    for (const HostPeak& peak : analysis.peaks)
+      if (!peak.baselineCode.empty()) ++outcome.baselineCodes[peak.baselineCode];
     analysis.sourceChecksum = checksum;
     analysis.sourceFile = platform::FromUtf8(std::filesystem::absolute(file).lexically_normal().string());
     outcome.peaks = analysis.peaks.size();

@@ -8,6 +8,8 @@
 
 #include "platform/UsageError.h"
 #include "host/import/AiaImporter.h"
+#include "host/import/Reintegration.h"
+#include "platform/Format.h"
 #include "platform/Text.h"
 
 namespace {
@@ -18,6 +20,49 @@ double ParseNumber(const std::string& option, const std::string& text) {
   if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value) || value < 0.0)
     throw UsageError(option + ": \"" + text + "\" is not a number of zero or more");
   return value;
+}
+
+std::int64_t ParseAnalysisId(const std::string& option, const std::string& text) {
+  std::int64_t value = 0;
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size() || value <= 0)
+    throw UsageError(option + ": \"" + text + "\" is not an analysis id (a whole number above 0)");
+  return value;
+}
+
+// The method of the command: its file, else the options as given (unnamed). False, with the
+// reason on `err`, when the file cannot be used.
+bool TakeMethod(ImportCommand& command, std::ostream& err) {
+  if (command.methodFile.empty()) return true;
+  try {
+    command.settings.method = ReadIntegrationMethod(command.methodFile);
+    return true;
+  } catch (const AiaError& e) {
+    err << "tarvel-import: " << e.what() << '\n';
+    return false;
+  }
+}
+
+int RunReintegration(const ImportCommand& command, std::ostream& out, std::ostream& err) {
+  const ReintegrationOutcome outcome = Reintegrate(command.settings.database, command.reintegrate, command.settings.method);
+  const std::string analysis = "analysis " + std::to_string(command.reintegrate);
+  if (!outcome.done) {
+    err << analysis << ": " << outcome.reason << '\n';
+    return 1;
+  }
+  out << outcome.assayId << '\n';
+  err << analysis << ": note: " << outcome.peaks << " peaks (" << outcome.peaksBefore << " before), "
+      << outcome.namesCarried << " names carried to the peak at the same apex\n";
+  for (const ReintegrationOutcome::LostName& lost : outcome.namesLost)
+    err << analysis << ": note: no peak at the apex of \"" << platform::ToUtf8(lost.name) << "\" ("
+        << platform::ToUtf8(platform::Format(u"%.3f", lost.time)) << " min, channel " << lost.channel
+        << "): the name is on no peak now\n";
+  out.flush();
+  if (!out) {
+    err << "tarvel-import: cannot write to standard output\n";
+    return 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -46,8 +91,8 @@ ImportCommand ParseImportCommand(const std::vector<std::string>& arguments) {
       continue;
     }
     static const std::set<std::string> flags = {"--calibration", "--integrate"};
-    static const std::set<std::string> valued = {"--db",         "--files",    "--sample",
-                                                 "--min-height", "--min-area", "--peak-width"};
+    static const std::set<std::string> valued = {"--db",       "--files",      "--sample",    "--min-height",
+                                                 "--min-area", "--peak-width", "--method", "--reintegrate"};
     if (!flags.count(option) && !valued.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
     if (!seen.insert(option).second) throw UsageError(option + " is given twice");
     if (flags.count(option)) {
@@ -71,20 +116,37 @@ ImportCommand ParseImportCommand(const std::vector<std::string>& arguments) {
     } else if (option == "--sample") {
       command.settings.sample = platform::FromUtf8(value);
     } else if (option == "--min-height") {
-      command.settings.integrator.minHeight = ParseNumber(option, value);
+      command.settings.method.options.minHeight = ParseNumber(option, value);
     } else if (option == "--min-area") {
-      command.settings.integrator.minArea = ParseNumber(option, value);
+      command.settings.method.options.minArea = ParseNumber(option, value);
     } else if (option == "--peak-width") {
-      command.settings.integrator.peakWidth = ParseNumber(option, value);
+      command.settings.method.options.peakWidth = ParseNumber(option, value);
+    } else if (option == "--method") {
+      command.methodFile = value;
+    } else if (option == "--reintegrate") {
+      command.reintegrate = ParseAnalysisId(option, value);
     }
   }
   if (command.help) return command;
   if (!haveDb) throw UsageError("--db is missing");
+  // A method file says every parameter: a value beside it would be a second answer.
+  if (seen.count("--method"))
+    for (const char* parameter : {"--min-height", "--min-area", "--peak-width"})
+      if (seen.count(parameter)) throw UsageError(std::string(parameter) + " does not go with --method: the method sets it");
+  if (command.reintegrate != 0) {
+    for (const char* importOnly : {"--files", "--sample", "--calibration", "--integrate"})
+      if (seen.count(importOnly)) throw UsageError(std::string(importOnly) + " does not go with --reintegrate");
+    if (!command.files.empty()) throw UsageError("--reintegrate takes no AIA file");
+    return command;
+  }
   if (command.files.empty()) throw UsageError("no AIA file given");
   return command;
 }
 
-int RunImportCommand(const ImportCommand& command, std::ostream& out, std::ostream& err) {
+int RunImportCommand(const ImportCommand& given, std::ostream& out, std::ostream& err) {
+  ImportCommand command = given;
+  if (!TakeMethod(command, err)) return 1;
+  if (command.reintegrate != 0) return RunReintegration(command, out, err);
   AiaImporter importer(command.settings);
   int status = 0;
   for (const ImportOutcome& outcome : importer.ImportAll(command.files)) {

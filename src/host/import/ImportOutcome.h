@@ -2,6 +2,7 @@
 // What became of one AIA file.
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct ImportOutcome {
   std::vector<std::string> notesRussian;  // the same notes, in the same order
   std::size_t peaks = 0;
   bool integrated = false;  // the peaks come from the integrator, not the file's table
+  std::u16string method;    // the integration method's name when integrated (may be empty)
+  std::map<std::string, std::size_t> baselineCodes;  // how many peaks have each baseline code
 
   bool Imported() const { return assayId != 0; }
   void Note(std::string english, std::string russian) {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "host/import/PeakIntegrator.h"
+#include "host/import/IntegrationMethod.h"
 
 struct ImportSettings {
   std::filesystem::path database;  // created with the host's schema when missing
@@ -11,5 +11,5 @@ struct ImportSettings {
   std::u16string sample;           // replaces the files' sample names; empty = each file's own
   bool calibration = false;        // the analyses are calibrations
   bool integrate = false;          // integrate the signal even when the file has a peak table
-  IntegratorOptions integrator;
+  IntegrationMethod method;        // how the signal is integrated; recorded with each analysis it integrates
 };

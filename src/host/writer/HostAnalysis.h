@@ -33,6 +33,11 @@ struct HostAnalysis {
   double sampleRateHz = 20.0;
 
   std::vector<HostPeak> peaks;
+  // The integration method that found `peaks` in the signal, as the table `integration` keeps
+  // it: its name (may be empty) and its JSON text. Empty text = the peaks are not the
+  // integrator's (the file's own table, or written as they are).
+  std::u16string integrationName;
+  std::string integrationMethod;
 
   // An analysis imported from a file: its checksum and path, kept in the table `aiasource`
   // so that a second import of the same file is noticed. Empty = not imported.

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <limits>
 #include <string>
 
 // One integrated peak as the host stores it: a row of `peak` and an item of the chromatogram
@@ -14,4 +15,11 @@ struct HostPeak {
   // Peak boundaries in minutes; both 0 = three standard deviations either side of `time`.
   double front = 0.0;
   double back = 0.0;
+  // How the peak's ends were drawn, as chromatographers read it: "BB", "BV", "VB" or "VV"
+  // (B on the baseline, V a drop at a valley), then "T" or "E" for a rider skimmed off a
+  // larger peak by a tangent or an exponential; empty = not known (NULL in the database).
+  std::string baselineCode{};  // braces: rows written field by field may stop before it
+  // The baseline's level at `front` and at `back`, in signal units; NaN = not known (NULL).
+  double baselineStart = std::numeric_limits<double>::quiet_NaN();
+  double baselineEnd = std::numeric_limits<double>::quiet_NaN();
 };
