@@ -1,4 +1,5 @@
 #include "DenseGasoline.h"
+#include "SplitMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,21 +20,7 @@ constexpr int kFirstCarbon = 4, kLastCarbon = 12;
 // n-paraffin retention times of a 100 m column programmed from 35 °C, minutes.
 constexpr double kParaffinMinutes[] = {7.5, 9.6, 14.1, 21.6, 32.2, 44.0, 55.3, 65.8, 75.4};
 
-// splitmix64: the same numbers on every machine and standard library.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : m_state(seed) {}
-  double Uniform() {  // (0, 1)
-    std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;
-  }
-
- private:
-  std::uint64_t m_state;
-};
+using Random = SplitMix;
 
 // Minutes at index `index` of this column: linear between its n-paraffins.
 double MinutesAt(double index) {
