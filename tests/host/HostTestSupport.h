@@ -2,13 +2,18 @@
 // What the host's tests share: a host started on a folder of modules, the demo's data, and
 // a way to answer the modal dialogs the host opens.
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "ModuleLoader.h"
 #include "host/DemoData.h"
@@ -43,16 +48,27 @@ inline std::filesystem::path WriteDemo(const TempDir& dir) {
   return WriteDemoData(std::filesystem::path(ZELVAT_BASES) / "GASOLINE-GOST.csv", dir / "demo");
 }
 
-// Runs `answer` on the modal dialog of type T as soon as it is shown.
+// Runs `answer` on the modal dialog of type T as soon as it is shown. A dialog that never
+// comes (or another one in its place) fails the test after a minute and the modal dialog
+// then shown is rejected, so that a wrong turn of the host ends the test instead of hanging it.
 template <class T>
 void WhenModal(std::function<void(T*)> answer) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(10);
-  QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-    if (auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget())) {
+  auto waited = std::make_shared<QElapsedTimer>();
+  waited->start();
+  QObject::connect(timer, &QTimer::timeout, [timer, answer, waited] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* dialog = qobject_cast<T*>(modal)) {
       timer->stop();
       timer->deleteLater();
       answer(dialog);
+    } else if (waited->hasExpired(60000)) {
+      timer->stop();
+      timer->deleteLater();
+      ADD_FAILURE() << "the expected dialog " << T::staticMetaObject.className() << " was not shown; "
+                    << (modal ? modal->metaObject()->className() : "no dialog") << " was";
+      if (auto* other = qobject_cast<QDialog*>(modal)) other->reject();
     }
   });
   timer->start();
