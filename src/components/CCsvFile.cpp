@@ -1,51 +1,13 @@
 #include "components/CCsvFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <string>
 
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
 namespace {
-
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
-std::string ReadAllBytes(const std::filesystem::path& path) {
-  FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY));
-  if (file.Get() < 0) throw platform::FileError::FromErrno(path);
-  std::string bytes;
-  struct stat st {};
-  if (::fstat(file.Get(), &st) == 0 && S_ISREG(st.st_mode)) bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(file.Get(), chunk, sizeof chunk);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw platform::FileError::FromErrno(path);
-    }
-    if (n == 0) break;
-    bytes.append(chunk, static_cast<std::size_t>(n));
-  }
-  return bytes;
-}
 
 std::string FieldPlace(std::size_t cell, std::size_t cols) {
   return "line " + std::to_string(cell / cols + 1) + ", field " + std::to_string(cell % cols + 1);
@@ -53,7 +15,7 @@ std::string FieldPlace(std::size_t cell, std::size_t cols) {
 
 }  // namespace
 
-void CCsvFile::Read(const std::filesystem::path& path) { Parse(ReadAllBytes(path)); }
+void CCsvFile::Read(const std::filesystem::path& path) { Parse(platform::ReadWholeFile(path)); }
 
 void CCsvFile::Parse(std::string_view bytes) {
   std::vector<std::u16string> cells;

@@ -1,11 +1,11 @@
 #include "components/RegulatoryData.h"
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "platform/File.h"
+#include "platform/FileError.h"
 #include "platform/Paths.h"
 #include "plugin/SettingsStore.h"
 #include "platform/Text.h"
@@ -113,11 +113,11 @@ void ReadLimitSets(const json& document, const std::string& file, RegulatoryData
 }
 
 std::string ReadBytes(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw RegulatoryDataError(path.string() + ": cannot be read");
-  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) throw RegulatoryDataError(path.string() + ": cannot be read");
-  return bytes;
+  try {
+    return platform::ReadWholeFile(path);
+  } catch (const platform::FileError&) {
+    throw RegulatoryDataError(path.string() + ": cannot be read");
+  }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include <pugixml.hpp>
 
+#include "platform/File.h"
+#include "platform/FileError.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
@@ -31,25 +33,20 @@ class InputFile {
  public:
   explicit InputFile(const char16_t* path) {
     if (!path) return;
-    // Non-blocking so that a pipe given as a path cannot hang the host; for a regular file
-    // the flag changes nothing.
-    int fd = ::open(platform::ToPath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-      ::close(fd);
+    // Only a regular file is read: a pipe given as a path cannot hang the host.
+    platform::OpenFile file;
+    try {
+      file = platform::OpenForReading(platform::ToPath(path));
+    } catch (const platform::FileError&) {
       return;
     }
-    m_fd = fd;
+    struct stat info {};
+    if (::fstat(file.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return;
+    m_file = std::move(file);
     m_size = static_cast<std::uint64_t>(info.st_size);
   }
-  ~InputFile() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  InputFile(const InputFile&) = delete;
-  InputFile& operator=(const InputFile&) = delete;
 
-  bool IsOpen() const { return m_fd >= 0; }
+  bool IsOpen() const { return m_file.IsOpen(); }
   std::uint64_t Position() const { return m_position; }
   // Bytes between the current position and the end the file had when it was opened.
   std::uint64_t Remaining() const { return m_size > m_position ? m_size - m_position : 0; }
@@ -59,7 +56,7 @@ class InputFile {
     auto* out = static_cast<unsigned char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-      ssize_t n = ::read(m_fd, out + done, count - done);
+      ssize_t n = ::read(m_file.Get(), out + done, count - done);
       if (n < 0 && errno == EINTR) continue;
       if (n <= 0) break;
       done += static_cast<std::size_t>(n);
@@ -72,16 +69,16 @@ class InputFile {
   // stands now, ends. The same answer a read of those bytes would give, without the copy.
   std::uint64_t Skip(std::uint64_t count) {
     struct stat info {};
-    if (::fstat(m_fd, &info) != 0) return 0;
+    if (::fstat(m_file.Get(), &info) != 0) return 0;
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const std::uint64_t done = size > m_position ? std::min(count, size - m_position) : 0;
-    if (::lseek(m_fd, static_cast<off_t>(m_position + done), SEEK_SET) < 0) return 0;
+    if (::lseek(m_file.Get(), static_cast<off_t>(m_position + done), SEEK_SET) < 0) return 0;
     m_position += done;
     return done;
   }
 
  private:
-  int m_fd = -1;
+  platform::OpenFile m_file;
   std::uint64_t m_size = 0;
   std::uint64_t m_position = 0;
 };

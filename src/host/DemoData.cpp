@@ -8,6 +8,7 @@
 
 #include "host/bases/BaseComponents.h"
 #include "host/writer/HostDatabaseWriter.h"
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Text.h"
 
@@ -257,5 +258,7 @@ std::filesystem::path WriteDemoData(const std::filesystem::path& baseFile, const
     std::filesystem::remove(building, ec);
     throw platform::FileError(database, ec.message());
   }
+  // SQLite flushed the database at its commit; its new name reaches the disk with the folder.
+  platform::SyncFolderOf(database);
   return database;
 }

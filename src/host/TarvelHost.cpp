@@ -4,6 +4,7 @@
 
 #include "host/HostText.h"
 #include "host/HostWindow.h"
+#include "host/import/AiaImporter.h"
 #include "sdk/HostServiceTable.h"
 
 TarvelHost::TarvelHost(const HostOptions& options)
@@ -12,6 +13,10 @@ TarvelHost::TarvelHost(const HostOptions& options)
   SetHostTextLanguage(options.language);
   if (!QFileInfo::exists(options.database))
     m_log.Write(QStringLiteral("the analysis database %1 does not exist").arg(options.database));
+  ImportSettings imports;
+  imports.database = options.database.toStdString();
+  for (const std::filesystem::path& file : AiaImporter::RecoverInterrupted(imports))
+    m_log.Write(QStringLiteral("removed %1, left by an import that did not finish").arg(QString::fromStdString(file.string())));
   m_window = std::make_unique<HostWindow>(m_services, m_modules, m_log);
   m_services.AttachWindow(m_window.get());
 }

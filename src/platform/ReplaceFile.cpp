@@ -7,72 +7,32 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <fstream>
 #include <memory>
 
+#include "platform/File.h"
 #include "platform/FileError.h"
 
 namespace platform {
 namespace {
 
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : m_fd(fd) {}
-  ~FileDescriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return m_fd; }
-  // Closes now, reporting the result: a failed close can mean the data never reached the disk.
-  int Close() {
-    int r = ::close(m_fd);
-    m_fd = -1;
-    return r;
-  }
-
- private:
-  int m_fd;
-};
-
 // The permissions a newly created file gets: 0666 less the process's umask, read without
 // changing it (umask() would, for a moment, for the whole host process).
 mode_t NewFileMode() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line)) {
-    if (line.rfind("Umask:", 0) == 0) {
-      unsigned long mask = std::strtoul(line.c_str() + 6, nullptr, 8);
-      return static_cast<mode_t>(0666 & ~mask);
-    }
+  std::string status;
+  try {
+    status = ReadWholeFile("/proc/self/status");
+  } catch (const FileError&) {
+    return 0644;
   }
-  return 0644;
-}
-
-// False with errno set when a write fails (a full disk, a file size limit).
-bool WriteAll(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  return true;
+  const std::size_t at = status.find("\nUmask:");
+  if (at == std::string::npos) return 0644;
+  const unsigned long mask = std::strtoul(status.c_str() + at + 7, nullptr, 8);
+  return static_cast<mode_t>(0666 & ~mask);
 }
 
 std::filesystem::path FolderOf(const std::filesystem::path& file) {
   std::filesystem::path folder = file.parent_path();
   return folder.empty() ? std::filesystem::path(".") : folder;
-}
-
-// A rename reaches the disk with the folder's entry; a folder that cannot be opened for this
-// (no read right) still holds the rename, only its timing is the file system's.
-void SyncFolder(const std::filesystem::path& file) {
-  FileDescriptor folder(::open(FolderOf(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (folder.Get() >= 0) ::fsync(folder.Get());
 }
 
 // The name of the temporary file: hidden, beside the target, and short enough for the folder
@@ -95,7 +55,7 @@ FileReplacement::FileReplacement(const std::filesystem::path& target, std::strin
     if (S_ISDIR(st.st_mode)) throw FileError::FromErrno(target, EISDIR);
     if (!S_ISREG(st.st_mode)) throw FileError(target, "not a regular file");
     // A file the user may not write stays as it is, as writing it in place would leave it.
-    FileDescriptor writable(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    OpenFile writable(::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (writable.Get() < 0) throw FileError::FromErrno(target);
     std::unique_ptr<char, decltype(&std::free)> real(::realpath(target.c_str(), nullptr), &std::free);
     if (!real) throw FileError::FromErrno(target);
@@ -103,14 +63,14 @@ FileReplacement::FileReplacement(const std::filesystem::path& target, std::strin
   }
 
   std::string temporary = TemporaryPattern(m_target);
-  FileDescriptor out(::mkostemp(temporary.data(), O_CLOEXEC));
+  OpenFile out(::mkostemp(temporary.data(), O_CLOEXEC));
   if (out.Get() < 0) throw FileError::FromErrno(target);
   // Giving the file to its old owner needs rights only root has; the owner writing it needs none,
   // so a refusal is no failure.
   if (exists && ::fchown(out.Get(), st.st_uid, st.st_gid) != 0) errno = 0;
   // An existing file keeps its permissions (mkostemp gives 0600); a new one gets the usual ones.
   bool ok = ::fchmod(out.Get(), exists ? (st.st_mode & 07777) : NewFileMode()) == 0 && WriteAll(out.Get(), bytes) &&
-       ::fsync(out.Get()) == 0;
+       SyncFile(out.Get()) == 0;
   int error = errno;
   if (out.Close() != 0 && ok) {
     ok = false;
@@ -167,7 +127,14 @@ void FileReplacement::Commit() {
   }
   m_temporary.clear();
   m_state = State::kCommitted;
-  SyncFolder(m_target);
+  // Until the folder is flushed a power cut can still bring back the old name: a caller that
+  // goes on (a database commit naming the file) must not, so the replacement goes back.
+  try {
+    SyncFolderOf(m_target);
+  } catch (const FileError& e) {
+    Undo();
+    throw FileError(m_given, e.Reason());
+  }
 }
 
 void FileReplacement::Undo() noexcept {
@@ -178,7 +145,11 @@ void FileReplacement::Undo() noexcept {
     ::unlink(m_target.c_str());
   m_kept.clear();
   m_state = State::kDone;
-  SyncFolder(m_target);
+  try {
+    SyncFolderOf(m_target);
+  } catch (const FileError&) {
+    // The old file is back under its name; only when that reaches the disk is the system's.
+  }
 }
 
 void FileReplacement::Finish() noexcept {

@@ -10,10 +10,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <algorithm>
 #include <thread>
 #include <vector>
 
+#include "platform/File.h"
+#include "platform/FileError.h"
 #include "platform/Text.h"
 #include "report/ReportFiles.h"
 
@@ -45,12 +47,21 @@ class PrivateFolder {
 // The last line the engine wrote that says it failed, for the message. It complains of a missing
 // session bus on every start, which is never why a PDF was not made.
 std::string LastErrorLine(const std::filesystem::path& log) {
-  std::ifstream in(log);
-  std::string line, last;
-  while (std::getline(in, line))
+  std::string text;
+  try {
+    text = platform::ReadWholeFile(log);
+  } catch (const platform::FileError&) {
+    return {};
+  }
+  std::string last;
+  for (std::size_t from = 0; from < text.size();) {
+    const std::size_t end = std::min(text.find('\n', from), text.size());
+    const std::string line = text.substr(from, end - from);
+    from = end + 1;
     if ((line.find("ERROR") != std::string::npos || line.find("rror:") != std::string::npos) &&
         line.find("dbus") == std::string::npos)
       last = line;
+  }
   return last.size() > 300 ? last.substr(0, 300) : last;
 }
 
@@ -162,7 +173,12 @@ bool HtmlToPdf(const std::filesystem::path& engine, const std::string& html, std
   const std::optional<int> status = Run(arguments, log, failure);
   if (!status) return false;
   std::string bytes;
-  if (*status != 0 || !ReadWholeFile(output, bytes) || bytes.rfind("%PDF-", 0) != 0) {
+  try {
+    if (*status == 0) bytes = platform::ReadWholeFile(output);
+  } catch (const platform::FileError&) {
+    bytes.clear();
+  }
+  if (*status != 0 || bytes.rfind("%PDF-", 0) != 0) {
     const std::string why = LastErrorLine(log);
     failure = engine.string() + " made no PDF (exit status " + std::to_string(*status) + ")" +
               (why.empty() ? std::string() : ": " + why);

@@ -1,16 +1,15 @@
 #include "report/ReportFiles.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+#include <stdlib.h>
 
 #include <libxml/uri.h>
 #include <libxml/xmlmemory.h>
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/ReplaceFile.h"
@@ -23,13 +22,6 @@ bool WriteFileAtomically(const std::filesystem::path& target, std::string_view b
     failure = e.what();
     return false;
   }
-}
-
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
 }
 
 std::string FileUri(const std::filesystem::path& path) {
@@ -47,9 +39,7 @@ std::filesystem::path TemporaryFolder() {
 
 std::optional<std::filesystem::path> TemporaryReportPath() {
   std::string placeholder = (TemporaryFolder() / "brsXXXXXX").string();
-  int fd = ::mkostemp(placeholder.data(), O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  ::close(fd);
+  if (!platform::OpenFile(::mkostemp(placeholder.data(), O_CLOEXEC)).IsOpen()) return std::nullopt;
   return std::filesystem::path(placeholder + ".html");
 }
 

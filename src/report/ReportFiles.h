@@ -12,9 +12,6 @@
 // behind and `failure` says why.
 bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& failure);
 
-// The whole file as bytes; false when it cannot be opened or read.
-bool ReadWholeFile(const std::filesystem::path& path, std::string& bytes);
-
 // The file's absolute path as a file URI, every character a URI cannot carry as it is escaped
 // ("/a b#1" → "file:///a%20b%231"), so that what reads the URI finds exactly that file.
 std::string FileUri(const std::filesystem::path& path);

@@ -17,6 +17,8 @@
 #include <limits>
 #include <memory>
 
+#include "platform/File.h"
+#include "platform/FileError.h"
 #include "report/CXMLWrapper.h"
 #include "report/ReportFiles.h"
 
@@ -189,7 +191,11 @@ bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrappe
   };
 
   std::string bytes;
-  if (!ReadWholeFile(templatePath, bytes)) return reason(name + ": the template cannot be read");
+  try {
+    bytes = platform::ReadWholeFile(templatePath);
+  } catch (const platform::FileError&) {
+    return reason(name + ": the template cannot be read");
+  }
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
     return reason(name + ": the template is too large");
   // No DTD loading, no entity substitution, no network: what the file says literally.

@@ -1,7 +1,9 @@
 // The chromatogram file reader against files made by the host's writer, whole and damaged.
+#include <libxml/parser.h>
 #include <sys/stat.h>
 
 #include <limits>
+#include <memory>
 
 #include "DataFixture.h"
 #include "data/CTarvelFile4.h"
@@ -105,7 +107,7 @@ TEST_F(ChromatogramFileTest, ReadsEverythingTheWriterWrote) {
 TEST_F(ChromatogramFileTest, XmlSectionKeepsItsLayoutAndEscapes) {
   ChromatogramContent c;
   c.passport.assayid = u"id";
-  c.passport.sample = std::u16string(u"a&b<c>d\"e'f\tg\x01h") + u'\0' + u"cut";
+  c.passport.sample = std::u16string(u"a&b<c>d\"e'f\tg\x01h\x13i\n") + u'\0' + u"cut";
   c.passport.duration = 0.1;
   c.passport.entries = {{u"place", u"Место", u"Цех"}};
   Channel channel = Block(1, {});
@@ -120,7 +122,7 @@ TEST_F(ChromatogramFileTest, XmlSectionKeepsItsLayoutAndEscapes) {
             "  <series value=\"\" />\n"
             "  <andate value=\"0\" />\n"
             "  <duration value=\"0.1\" />\n"
-            "  <sample value=\"a&amp;b&lt;c>d&quot;e'f&#09;g&#01;h\" />\n"
+            "  <sample value=\"a&amp;b&lt;c>d&quot;e'f&#09;g\u2401h\u2413i&#10;\" />\n"
             "  <method value=\"\" />\n"
             "  <graduation value=\"0\" />\n"
             "  <date value=\"0\" />\n"
@@ -156,6 +158,26 @@ TEST_F(ChromatogramFileTest, XmlSectionKeepsItsLayoutAndEscapes) {
             "  </channel>\n"
             " </channels>\n"
             "</root>\n");
+}
+
+// Whatever control characters a passport value holds (a real file's operator name had one), a
+// strict XML reader takes the section; a file written before, with such a character as a
+// reference, reads as it always did.
+TEST_F(ChromatogramFileTest, ControlCharactersKeepTheXmlWellFormed) {
+  ChromatogramContent c;
+  for (char16_t ch = 1; ch < 32; ++ch) c.passport.sample += ch;
+  c.passport.entries = {{u"operator", u"Оператор", u"Иванова\x13"}};
+  const std::string xml = ChromatogramWriter::Xml(c);
+  std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> strict(
+      xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr, XML_PARSE_NONET | XML_PARSE_NOERROR),
+      &xmlFreeDoc);
+  EXPECT_NE(strict, nullptr) << xml;
+  ASSERT_EQ(ReadBytesAsFile(ChromatogramWriter::Bytes(c)), 0);
+  EXPECT_EQ(chromatogram.m_passport.entries.at(0).value, u"Иванова\u2413");
+  EXPECT_EQ(chromatogram.m_passport.sample.substr(7, 3), u"\u2408\t\n");
+
+  ASSERT_EQ(ReadXml("<?xml version=\"1.0\"?><root><passport><operator value=\"Иванова&#19;\"/></passport></root>"), 0);
+  EXPECT_EQ(chromatogram.m_passport.entries.at(0).value, u"Иванова\x13");
 }
 
 struct Damage {

@@ -2,9 +2,17 @@
 // (database rows and chromatogram file), or nothing at all.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cmath>
+#include <csignal>
+#include <ctime>
 #include <limits>
 #include <set>
 #include <thread>
@@ -18,7 +26,9 @@
 #include "data/SignalScale.h"
 #include "data/Handle.h"
 #include "host/import/AiaImporter.h"
+#include "host/import/ImportJournal.h"
 #include "host/writer/HostDatabaseWriter.h"
+#include "platform/File.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -172,6 +182,59 @@ TEST_F(AiaImportTest, SampleCalibrationAndFallbacks) {
   EXPECT_EQ(list[1].sample, u"ночной прогон");
 }
 
+// An injection stamp no analysis can have is noted in both languages and the file's own date
+// stands for it; a stamp of the import's own day is taken as it is.
+TEST_F(AiaImportTest, ImplausibleInjectionDatesAreNotedAndTheFilesDateTaken) {
+  constexpr std::int64_t kFileDate = 1741590000;
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char today[32];
+  std::strftime(today, sizeof today, "%Y%m%d%H%M%S+0000", &utc);
+  const struct {
+    const char* stamp;
+    const char* english;  // nullptr: taken as it is
+    const char* russian;
+  } cases[] = {
+      {"19000101120000+0000", "\"19000101120000+0000\" is before 1970", "\"19000101120000+0000\" раньше 1970 года"},
+      {"39910101120000+0300", "\"39910101120000+0300\" is later than the day of the import",
+       "\"39910101120000+0300\" позже дня импорта"},
+      {"2025-03-10 10:00", "\"2025-03-10 10:00\" is not YYYYMMDDhhmmss±hhmm", "\"2025-03-10 10:00\" не в виде"},
+      {today, nullptr, nullptr},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stamp);
+    AiaTestFile f = Typical();
+    f.Without("injection_date_time_stamp").Attribute("injection_date_time_stamp", c.stamp);
+    const fs::path file = Aia("stamp" + std::to_string(++n) + ".cdf", f);
+    const struct timespec times[2] = {{kFileDate, 0}, {kFileDate, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, file.c_str(), times, 0), 0);
+    const ImportOutcome outcome = AiaImporter(Settings()).Import(file);
+    ASSERT_TRUE(outcome.Imported()) << outcome.reason;
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(Settings().database.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(db, "SELECT date FROM assay WHERE id = ?", -1, &q, nullptr);
+    sqlite3_bind_int64(q, 1, outcome.assayId);
+    ASSERT_EQ(sqlite3_step(q), SQLITE_ROW);
+    const std::int64_t date = sqlite3_column_int64(q, 0);
+    sqlite3_finalize(q);
+    sqlite3_close(db);
+    if (!c.english) {
+      EXPECT_TRUE(outcome.notes.empty());
+      EXPECT_EQ(date, static_cast<std::int64_t>(now));
+      continue;
+    }
+    ASSERT_EQ(outcome.notes.size(), 1u);
+    EXPECT_NE(outcome.notes[0].find(c.english), std::string::npos) << outcome.notes[0];
+    EXPECT_NE(outcome.notesRussian[0].find(c.russian), std::string::npos) << outcome.notesRussian[0];
+    EXPECT_NE(outcome.notes[0].find("the file's date is taken"), std::string::npos);
+    EXPECT_NE(outcome.notesRussian[0].find("взята дата файла"), std::string::npos);
+    EXPECT_EQ(date, kFileDate);
+  }
+}
+
 TEST_F(AiaImportTest, SignalOnlyFileIsIntegratedAndIntegrateReplacesTheTable) {
   AiaImporter importer(Settings());
   ImportOutcome signalOnly = importer.Import(Aia("signal.cdf", TypicalAia(TwoPeakSignal(), 0.05, 0.0, {})));
@@ -301,6 +364,13 @@ TEST_F(AiaImportTest, SignalStepsRoundHalvesAwayFromZero) {
   }
 }
 
+// The temporary file a chromatogram is written to before it takes its name.
+bool IsChromatogramBeingWritten(int fd) {
+  char name[4096];
+  const ssize_t n = ::readlink(("/proc/self/fd/" + std::to_string(fd)).c_str(), name, sizeof name);
+  return n > 0 && std::string_view(name, static_cast<std::size_t>(n)).find(".stg.") != std::string_view::npos;
+}
+
 TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
   fs::path good = Aia("good.cdf", Typical());
   ASSERT_TRUE(AiaImporter(Settings()).Import(good).Imported());
@@ -322,9 +392,29 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
   cases.push_back({"the peak table refused by the database",
                    [&] { Sql("CREATE TRIGGER refuse BEFORE INSERT ON peak BEGIN SELECT RAISE(ABORT, 'no more peaks'); END"); },
                    [&] { Sql("DROP TRIGGER refuse"); }, Settings(), "no more peaks", "no more peaks"});
-  cases.push_back({"the chromatogram cannot be written",
-                   [&] { fs::create_directories(folder / "good-2.stg.part"); },
-                   [&] { fs::remove(folder / "good-2.stg.part"); }, Settings(), "good-2.stg.part", "good-2.stg.part"});
+  // The file, or its folder's new entry, does not reach the disk: no row may name it.
+  platform::SyncCall system = nullptr;
+  static bool written = false;  // the chromatogram's bytes were flushed, its name comes next
+  cases.push_back({"the chromatogram cannot be flushed",
+                   [&] {
+                     system = platform::ReplaceSyncCall([](int fd) {
+                       return IsChromatogramBeingWritten(fd) ? (errno = EIO, -1) : ::fsync(fd);
+                     });
+                   },
+                   [&] { platform::ReplaceSyncCall(system); }, Settings(), "good-2.stg: Input/output error",
+                   "good-2.stg: Input/output error"});
+  cases.push_back({"the chromatogram's folder cannot be flushed",
+                   [&] {
+                     written = false;
+                     system = platform::ReplaceSyncCall([](int fd) {
+                       struct stat st {};
+                       if (written && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return errno = EIO, -1;
+                       written = written || IsChromatogramBeingWritten(fd);
+                       return ::fsync(fd);
+                     });
+                   },
+                   [&] { platform::ReplaceSyncCall(system); }, Settings(), "good-2.stg: Input/output error",
+                   "good-2.stg: Input/output error"});
   cases.push_back({"locked database",
                    [&] {
                      sqlite3_open(Settings().database.c_str(), &locker);
@@ -362,9 +452,98 @@ TEST_F(AiaImportTest, FailureLeavesDatabaseAndFolderAsTheyWere) {
   }
 }
 
+// A run killed part-way leaves files no committed row names: the next import removes those of
+// that run (empty, written, or cut short in the writing) and nothing else, and its own file
+// takes the name as if the run had never been.
+TEST_F(AiaImportTest, FilesOfAnInterruptedRunAreRemovedByTheNextImport) {
+  ASSERT_TRUE(AiaImporter(Settings()).Import(Aia("good.cdf", Typical())).Imported());
+  const fs::path folder = dir / "lab" / "chromatograms";
+  const fs::path committed = folder / "good.stg";
+  const std::string committedBytes = testfiles::ReadFile(committed);
+  testfiles::WriteFile(folder / "notes.stg", "not made by an import");
+  testfiles::WriteFile(folder / "other.stg", "another import's file");
+
+  // The run: it listed what it made and was killed (no destructor ran).
+  const pid_t run = ::fork();
+  ASSERT_GE(run, 0);
+  if (run == 0) {
+    ImportJournal journal(folder, Settings().database);
+    journal.Add(committed);  // its row committed
+    journal.Add(folder / "a.stg");  // reserved only
+    testfiles::WriteFile(folder / "a.stg", "");
+    journal.Add(folder / "b.stg");  // written, its row not committed
+    testfiles::WriteFile(folder / "b.stg", committedBytes);
+    testfiles::WriteFile(folder / ".b.stg.X1y2Z3", "cut short");
+    journal.Add(folder / "other.stg");  // taken by another import first
+    journal.Drop(folder / "other.stg");
+    ::_exit(0);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(run, &status, 0), run);
+  ASSERT_TRUE(WIFEXITED(status));
+
+  // A run still going keeps its files.
+  ImportJournal going(folder, Settings().database);
+  going.Add(folder / "c.stg");
+  testfiles::WriteFile(folder / "c.stg", "");
+
+  const ImportOutcome next = AiaImporter(Settings()).Import(Aia("a.cdf", Typical()));
+  ASSERT_TRUE(next.Imported()) << next.reason;
+  EXPECT_EQ(next.chromatogram.filename(), "a.stg");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename().string());
+  for (auto it = names.begin(); it != names.end();) it = it->rfind(".import-run-", 0) == 0 ? names.erase(it) : std::next(it);
+  EXPECT_EQ(names, (std::set<std::string>{"good.stg", "a.stg", "notes.stg", "other.stg", "c.stg"}));
+  EXPECT_EQ(testfiles::ReadFile(committed), committedBytes);
+  EXPECT_EQ(testfiles::ReadFile(folder / "other.stg"), "another import's file");
+}
+
+// A pipe would hold the database's write lock waiting for a writer that never comes, and
+// /dev/zero would be read until memory runs out: neither is opened, and the batch goes on.
+TEST_F(AiaImportTest, InputsThatAreNoRegularFilesAreRefusedBeforeTheyAreOpened) {
+  const fs::path pipe = dir / "in" / "pipe.cdf";
+  fs::create_directories(pipe.parent_path());
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::vector<ImportOutcome> outcomes =
+      AiaImporter(Settings()).ImportAll({pipe, "/dev/zero", Aia("good.cdf", Typical())});
+  ASSERT_EQ(outcomes.size(), 3u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(outcomes[i].file.string());
+    EXPECT_FALSE(outcomes[i].Imported());
+    EXPECT_EQ(outcomes[i].reason, "not a regular file");
+    EXPECT_EQ(outcomes[i].reasonRussian, "это не обычный файл");
+  }
+  EXPECT_TRUE(outcomes[2].Imported()) << outcomes[2].reason;
+}
+
+// A new database whose making fails part-way (here a file size limit, as a full disk would)
+// keeps none of its schema: the import says the fault itself, makes no chromatogram folder, and
+// the next import, with room again, makes the database whole.
+TEST_F(AiaImportTest, ANewDatabaseIsMadeWholeOrNotAtAll) {
+  const fs::path file = Aia("a.cdf", Typical());
+  fs::create_directories(Settings().database.parent_path());
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 8192;  // room for the first table, not for the second
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  const ImportOutcome refused = AiaImporter(Settings()).Import(file);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(refused.Imported());
+  EXPECT_NE(refused.reason.find("disk I/O error"), std::string::npos) << refused.reason;
+  EXPECT_NE(refused.reasonRussian.find("ошибка ввода-вывода диска"), std::string::npos) << refused.reasonRussian;
+  EXPECT_FALSE(fs::exists(Settings().database.parent_path() / "chromatograms"));
+
+  const ImportOutcome imported = AiaImporter(Settings()).Import(file);
+  EXPECT_TRUE(imported.Imported()) << imported.reason;
+}
+
 TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
   AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
-  Sql("CREATE TRIGGER refuse BEFORE INSERT ON assay WHEN NEW.sample = 'refused'"
+  // The analysis row goes in and its peak rows are refused: the row must go back with them.
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON peak WHEN (SELECT sample FROM assay WHERE id = NEW.assayid) = 'refused'"
       " BEGIN SELECT RAISE(ABORT, 'refused by the laboratory'); END");
   AiaTestFile refused = Typical();
   refused.Without("sample_name").Attribute("sample_name", "refused");
@@ -378,7 +557,7 @@ TEST_F(AiaImportTest, InABatchAFailedFileLeavesNoTraceAndTheOthersStay) {
   ASSERT_EQ(outcomes.size(), 3u);
   EXPECT_EQ(outcomes[0].assayId, 2);
   EXPECT_EQ(outcomes[1].reason.find("refused by the laboratory") != std::string::npos, true) << outcomes[1].reason;
-  EXPECT_EQ(outcomes[2].assayId, 3);
+  EXPECT_EQ(outcomes[2].assayId, 3);  // the refused file's analysis row went back, its id is free
   std::set<std::string> names;
   for (const auto& [path, bytes] : Contents(dir / "lab" / "chromatograms")) names.insert(fs::path(path).filename().string());
   EXPECT_EQ(names, (std::set<std::string>{"first.stg", "a.stg", "b.stg"}));
@@ -427,7 +606,8 @@ TEST_F(AiaImportTest, ABatchTakenBackByAnErrorLeavesEveryRowWithItsFile) {
 // argument order; a stop leaves exactly the files before it; a failed commit leaves nothing.
 TEST_F(AiaImportTest, ABatchLongerThanTheReadAheadKeepsArgumentOrder) {
   AiaImporter(Settings()).Import(Aia("first.cdf", Typical()));  // the schema is there
-  Sql("CREATE TRIGGER refuse BEFORE INSERT ON assay WHEN NEW.sample = 'refused'"
+  // The analysis row goes in and its peak rows are refused: the row must go back with them.
+  Sql("CREATE TRIGGER refuse BEFORE INSERT ON peak WHEN (SELECT sample FROM assay WHERE id = NEW.assayid) = 'refused'"
       " BEGIN SELECT RAISE(ABORT, 'refused by the laboratory'); END");
   const fs::path notAia = dir / "in" / "notes.cdf";
   testfiles::WriteFile(notAia, "netcdf notes {}\n");
@@ -519,13 +699,14 @@ TEST_F(AiaImportTest, AnotherProgramsShortWriteIsWaitedFor) {
 
 TEST_F(AiaImportTest, ReadOnlyDatabase) {
   if (geteuid() == 0) GTEST_SKIP() << "the superuser writes read-only files";
-  ASSERT_TRUE(AiaImporter(Settings()).Import(Aia("a.cdf", Typical())).Imported());
+  fs::create_directories(Settings().database.parent_path());
+  HostDatabaseWriter(Settings().database).UpgradeSchema();  // a database no import wrote yet
   fs::permissions(Settings().database, fs::perms::owner_read | fs::perms::group_read);
   auto before = Contents(dir / "lab");
   ImportOutcome outcome = AiaImporter(Settings()).Import(Aia("b.cdf", Typical()));
   EXPECT_FALSE(outcome.Imported());
   EXPECT_NE(outcome.reason.find("readonly"), std::string::npos) << outcome.reason;
-  EXPECT_EQ(Contents(dir / "lab"), before);
+  EXPECT_EQ(Contents(dir / "lab"), before);  // no chromatogram folder made for nothing
 }
 
 // tarvel-import as a script runs it.

@@ -12,11 +12,13 @@
 #include <QTest>
 #include <fstream>
 
+#include "FileBytes.h"
 #include "HostTestSupport.h"
 #include "host/AssayListPanel.h"
 #include "host/HostServices.h"
 #include "host/HostWindow.h"
 #include "host/TarvelHost.h"
+#include "host/import/ImportJournal.h"
 #include "sdk/HostServiceTable.h"
 
 namespace {
@@ -197,6 +199,29 @@ TEST_F(HostModules, AMissingPluginFolderStillGivesAWorkingHost) {
   EXPECT_EQ(host.Start(), 0);
   EXPECT_TRUE(LogHas(host, QStringLiteral("does not exist")));
   EXPECT_NE(host.Window(), nullptr);
+}
+
+// At its start the host removes what an import killed part-way left and no analysis names.
+TEST_F(HostModules, AtItsStartTheHostRemovesTheFilesOfAnInterruptedImport) {
+  const std::filesystem::path database = WriteDemo(dir);
+  const std::filesystem::path folder = database.parent_path() / "chromatograms";
+  const std::filesystem::path left = folder / "killed.stg";
+  const std::size_t before = std::distance(std::filesystem::directory_iterator(folder), {});
+  {
+    ImportJournal journal(folder, database);
+    journal.Add(left);
+    testfiles::WriteFile(left, "");
+    journal.Add(folder / "AI92_2417_1.stg");  // named by an analysis: it stays
+    // The run is killed: its list stays, held by no one.
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+      if (entry.path().filename().string().rfind(".import-run-", 0) == 0)
+        std::filesystem::copy_file(entry.path(), folder / ".import-run-killed.list");
+  }
+
+  TarvelHost host(OptionsIn(dir, dir / "no such folder"));
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), static_cast<std::ptrdiff_t>(before));
+  EXPECT_TRUE(LogHas(host, QStringLiteral("killed.stg, left by an import that did not finish")));
 }
 
 class HostServicesTable : public ::testing::Test {

@@ -1,15 +1,19 @@
 // Replacing a file: the whole new contents or the old file exactly, and nothing left beside it.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "FileBytes.h"
 #include "ModuleLoader.h"
+#include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/ReplaceFile.h"
 
@@ -150,6 +154,53 @@ TEST_F(ReplaceFileTest, CommittedReplacementsUndoneInReverseLeaveEveryOldFileExa
   done.Undo();
   EXPECT_EQ(ReadFile(a), "new a");
   EXPECT_EQ(Entries(dir.path()), 2u);
+}
+
+// A write the disk refuses part-way, and a flush that fails for the file or for its folder: the
+// target keeps its old contents exactly and no temporary file stays beside it.
+TEST_F(ReplaceFileTest, AFailedWriteOrFlushLeavesTheOldFileAndNothingBeside) {
+  struct FailingFlush {
+    const char* what;
+    platform::SyncCall sync;
+  };
+  const FailingFlush flushes[] = {
+      {"the file's flush fails", [](int fd) {
+         struct stat st {};
+         if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) return ::fsync(fd);
+         errno = EIO;
+         return -1;
+       }},
+      {"the folder's flush fails", [](int fd) {
+         struct stat st {};
+         if (::fstat(fd, &st) == 0 && !S_ISDIR(st.st_mode)) return ::fsync(fd);
+         errno = EIO;
+         return -1;
+       }},
+  };
+  fs::path file = Old("base.csv", "old");
+  const FileState before = StateOf(file);
+  for (const FailingFlush& f : flushes) {
+    SCOPED_TRACE(f.what);
+    const platform::SyncCall system = platform::ReplaceSyncCall(f.sync);
+    EXPECT_THROW(ReplaceFile(file, "new", ReplaceTarget::kExisting), platform::FileError);
+    EXPECT_THROW(ReplaceFile(dir / "new.csv", "new", ReplaceTarget::kExistingOrNew), platform::FileError);
+    platform::ReplaceSyncCall(system);
+    EXPECT_EQ(StateOf(file), before);
+    EXPECT_EQ(Entries(dir.path()), 1u);
+  }
+
+  // A file size limit stops the write after a few bytes (as a full disk would).
+  struct rlimit old {};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+  struct rlimit small = old;
+  small.rlim_cur = 4;
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+  EXPECT_THROW(ReplaceFile(file, "new contents longer than four bytes", ReplaceTarget::kExisting), platform::FileError);
+  ::setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(StateOf(file), before);
+  EXPECT_EQ(Entries(dir.path()), 1u);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ struct BaseComponent {
   double responseFactor = 0.0;
 };
 
-// In file order; a line without a name or with fewer than six fields is passed over. Throws
-// platform::FileError when the file cannot be read.
+// In file order; a line without a name is passed over, and a file that is no table of at least
+// six columns gives none. Throws platform::FileError when the file cannot be read.
 std::vector<BaseComponent> ReadBaseComponents(const std::filesystem::path& file);
 
 // An n-paraffin of the base: the group "Парафины" (whatever the letter case) holds them.

@@ -4,9 +4,6 @@
 #include <netcdf_mem.h>
 #include <unicode/ustring.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cmath>
@@ -17,6 +14,8 @@
 
 #include "host/import/AiaError.h"
 #include "host/import/NetCdfHeaderCheck.h"
+#include "platform/File.h"
+#include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
 
@@ -408,50 +407,14 @@ AiaFile AiaFile::FromBytes(std::string bytes, std::vector<double> signalStorage)
   return Parse(bytes, std::move(signalStorage));
 }
 
-namespace {
-
-// An open file descriptor, closed on every path.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : m_fd(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (m_fd >= 0) ::close(m_fd);
-  }
-  int get() const { return m_fd; }
-
- private:
-  int m_fd;
-};
-
-// Up to `size` bytes into `into`; fewer only at the end of the file.
-std::size_t ReadFull(int fd, char* into, std::size_t size) {
-  std::size_t filled = 0;
-  while (filled < size) {
-    const ssize_t got = ::read(fd, into + filled, size - filled);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) throw SystemFailure(errno);
-    if (got == 0) break;
-    filled += static_cast<std::size_t>(got);
-  }
-  return filled;
-}
-
-}  // namespace
-
 std::string AiaFile::ReadBytes(const std::filesystem::path& file) {
-  const Descriptor fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) throw SystemFailure(errno);
-  struct stat status {};
-  if (::fstat(fd.get(), &status) != 0) throw SystemFailure(errno);
-  if (S_ISDIR(status.st_mode)) throw AiaError("a folder, not a file", "это папка, а не файл");
-  // Sized once from the file; a file that grows meanwhile is still read to its end.
-  std::string bytes(status.st_size > 0 ? static_cast<std::size_t>(status.st_size) : 0, '\0');
-  bytes.resize(ReadFull(fd.get(), bytes.data(), bytes.size()));
-  char more[4096];
-  while (std::size_t got = ReadFull(fd.get(), more, sizeof more)) bytes.append(more, got);
-  return bytes;
+  try {
+    return platform::ReadWholeFile(file);
+  } catch (const platform::FileError& e) {
+    if (e.Code() == EISDIR) throw AiaError("a folder, not a file", "это папка, а не файл");
+    if (e.Code() == 0) throw AiaError("not a regular file", "это не обычный файл");
+    throw SystemFailure(e.Code() != 0 ? e.Code() : EIO);
+  }
 }
 
 AiaFile AiaFile::Read(const std::filesystem::path& file) {

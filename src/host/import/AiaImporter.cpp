@@ -13,15 +13,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <limits>
 #include <thread>
 
 #include "host/import/AiaError.h"
 #include "host/import/AiaFile.h"
+#include "host/import/ImportJournal.h"
 #include "host/import/ImportPipeline.h"
 #include "host/writer/ChromatogramContent.h"
 #include "host/writer/ChromatogramWriter.h"
 #include "host/writer/HostDatabaseWriter.h"
+#include "platform/File.h"
+#include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
 
@@ -30,21 +34,31 @@ namespace {
 std::string Utf8(const std::filesystem::path& path) { return path.string(); }
 
 // A chromatogram file name of our own in `folder`, made from `stem`: created empty, so that
-// no other import takes it; removed again unless kept.
+// no other import takes it, and listed in the run's journal before; removed again unless kept.
 class ReservedFile {
  public:
-  ReservedFile(const std::filesystem::path& folder, const std::string& stem) {
+  ReservedFile(const std::filesystem::path& folder, const std::string& stem, ImportJournal& journal) {
+    auto unwritable = [&](int code) {
+      return SystemFailure(code, "cannot write in the chromatogram folder " + Utf8(folder),
+                           "в папку хроматограмм " + Utf8(folder) + " нельзя записать");
+    };
     for (int n = 1; n < 100000; ++n) {
       std::filesystem::path candidate = folder / (stem + (n == 1 ? "" : "-" + std::to_string(n)) + ".stg");
-      int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd >= 0) {
-        ::close(fd);
-        m_path = candidate;
-        return;
+      struct stat taken {};
+      if (::lstat(candidate.c_str(), &taken) == 0) continue;
+      try {
+        journal.Add(candidate);
+        platform::OpenFile made(::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+        if (made.IsOpen()) {
+          m_path = candidate;
+          return;
+        }
+        const int error = errno;
+        journal.Drop(candidate);  // another import took it meanwhile, or none can be made
+        if (error != EEXIST) throw unwritable(error);
+      } catch (const platform::FileError& e) {
+        throw unwritable(e.Code() != 0 ? e.Code() : EIO);
       }
-      if (errno != EEXIST)
-        throw SystemFailure(errno, "cannot write in the chromatogram folder " + Utf8(folder),
-                            "в папку хроматограмм " + Utf8(folder) + " нельзя записать");
     }
     throw AiaError("no free file name for " + stem + " in " + Utf8(folder),
                    "в папке " + Utf8(folder) + " нет свободного имени для " + stem);
@@ -300,6 +314,41 @@ std::int64_t ModificationTime(const std::filesystem::path& file) {
   return ::stat(file.c_str(), &status) == 0 ? static_cast<std::int64_t>(status.st_mtime) : 0;
 }
 
+// The first moment of the day after the import's own (local time): an injection from then on
+// cannot have happened yet.
+std::int64_t StartOfTomorrow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm day{};
+  localtime_r(&now, &day);
+  day.tm_mday += 1;
+  day.tm_hour = day.tm_min = day.tm_sec = 0;
+  day.tm_isdst = -1;
+  return static_cast<std::int64_t>(std::mktime(&day));
+}
+
+// Why the file's own date stands for the injection time: the stamp is missing, malformed, or
+// a date no analysis can have (before 1970, or after the day of the import).
+void NoteFileDate(ImportOutcome& outcome, const std::u16string& stamp, bool future) {
+  const std::string quoted = "\"" + platform::ToUtf8(stamp) + "\"";
+  int year = 0;
+  const bool early = stamp.size() >= 4 && std::all_of(stamp.begin(), stamp.begin() + 4, [&](char16_t c) {
+                       if (c < u'0' || c > u'9') return false;
+                       year = year * 10 + (c - u'0');
+                       return true;
+                     }) && year < 1970;
+  if (stamp.empty())
+    outcome.Note("no injection time stamp: the file's date is taken", "нет времени ввода пробы: взята дата файла");
+  else if (future)
+    outcome.Note("injection time stamp " + quoted + " is later than the day of the import: the file's date is taken",
+                 "время ввода пробы " + quoted + " позже дня импорта: взята дата файла");
+  else if (early)
+    outcome.Note("injection time stamp " + quoted + " is before 1970: the file's date is taken",
+                 "время ввода пробы " + quoted + " раньше 1970 года: взята дата файла");
+  else
+    outcome.Note("injection time stamp " + quoted + " is not YYYYMMDDhhmmss±hhmm: the file's date is taken",
+                 "время ввода пробы " + quoted + " не в виде ГГГГММДДччммсс±ччмм: взята дата файла");
+}
+
 void Refuse(ImportOutcome& outcome, const AiaError& why) {
   outcome.assayId = 0;
   outcome.reason = why.what();
@@ -348,6 +397,8 @@ HostDatabaseWriter& AiaImporter::Database() {
     try {
       auto database = std::make_unique<HostDatabaseWriter>(m_settings.database);
       database->UpgradeSchema();
+      ImportJournal::Recover(m_folder, m_settings.database,
+                             [&](const std::filesystem::path& file) { return database->NamesFile(file); });
       m_database = std::move(database);
     } catch (const std::exception& e) {
       throw DatabaseFailure(m_settings.database, e.what());
@@ -367,7 +418,8 @@ PreparedImport AiaImporter::Prepare(const std::filesystem::path& file, ImportScr
 
     HostAnalysis& analysis = prepared.analysis;
     analysis.uuid = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdU16String();
-    analysis.date = aia.injectionTime ? *aia.injectionTime : ModificationTime(file);
+    const bool future = aia.injectionTime && *aia.injectionTime >= StartOfTomorrow();
+    analysis.date = aia.injectionTime && !future ? *aia.injectionTime : ModificationTime(file);
     analysis.sample = !m_settings.sample.empty()       ? m_settings.sample
                       : !aia.sampleName.empty()        ? aia.sampleName
                       : !aia.sampleId.empty()          ? aia.sampleId
@@ -392,13 +444,7 @@ PreparedImport AiaImporter::Prepare(const std::filesystem::path& file, ImportScr
     analysis.sourceChecksum = checksum;
     analysis.sourceFile = platform::FromUtf8(std::filesystem::absolute(file).lexically_normal().string());
     outcome.peaks = analysis.peaks.size();
-    if (!aia.injectionTime)
-      outcome.Note(aia.injectionStamp.empty() ? "no injection time stamp: the file's date is taken"
-                                              : "injection time stamp \"" + platform::ToUtf8(aia.injectionStamp) +
-                                                    "\" is not YYYYMMDDhhmmss±hhmm: the file's date is taken",
-                   aia.injectionStamp.empty() ? "нет времени ввода пробы: взята дата файла"
-                                              : "время ввода пробы \"" + platform::ToUtf8(aia.injectionStamp) +
-                                                    "\" не в виде ГГГГММДДччммсс±ччмм: взята дата файла");
+    if (!aia.injectionTime || future) NoteFileDate(outcome, aia.injectionStamp, future);
     // The file's passport carries the analysis's GUID, which is settled here already.
     ChromatogramContent content = ContentOf(aia, analysis, file, outcome.integrated, std::move(scratch.samples));
     content.passport.assayid = analysis.uuid;
@@ -425,7 +471,8 @@ ImportOutcome AiaImporter::Store(PreparedImport prepared) {
     if (ec)
       throw SystemFailure(ec.value(), "cannot create the chromatogram folder " + Utf8(m_folder),
                           "папка хроматограмм " + Utf8(m_folder) + " не создаётся");
-    ReservedFile target(m_folder, file.stem().string().empty() ? "aia" : file.stem().string());
+    if (!m_journal) m_journal = std::make_unique<ImportJournal>(m_folder, m_settings.database);
+    ReservedFile target(m_folder, file.stem().string().empty() ? "aia" : file.stem().string(), *m_journal);
     analysis.file = target.Path();
     std::vector<std::int64_t> earlier;
     try {
@@ -456,21 +503,32 @@ ImportOutcome AiaImporter::Store(PreparedImport prepared) {
   return outcome;
 }
 
+std::vector<std::filesystem::path> AiaImporter::RecoverInterrupted(const ImportSettings& settings) {
+  const AiaImporter importer(settings);
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(settings.database, ec) || !std::filesystem::is_directory(importer.m_folder, ec))
+    return {};
+  try {
+    HostDatabaseWriter database(settings.database, HostDatabaseWriter::Open::Existing);
+    return ImportJournal::Recover(importer.m_folder, settings.database,
+                                  [&](const std::filesystem::path& file) { return database.NamesFile(file); });
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
 ImportOutcome AiaImporter::Import(const std::filesystem::path& file) {
   ImportScratch scratch;
-  return Store(Prepare(file, scratch));
+  ImportOutcome outcome = Store(Prepare(file, scratch));
+  m_journal.reset();  // its file is committed or gone
+  return outcome;
 }
 
 std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesystem::path>& files,
                                                   const std::function<bool(std::size_t)>& next) {
   std::vector<ImportOutcome> outcomes;
   bool batch = false;
-  try {
-    Database().Execute("BEGIN IMMEDIATE");
-    batch = true;
-  } catch (const std::exception&) {
-    // Each file then meets the database's trouble on its own and says so.
-  }
+  bool begun = false;
   {
     // Workers read, check, integrate and encode the files ahead; this thread alone names,
     // writes and records them, in argument order.
@@ -488,6 +546,16 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
         prepared.outcome.file = files[i];
         Refuse(prepared.outcome, AiaError(e.what(), e.what()));
       }
+      // The write lock is taken once the first file has been read, never while one is.
+      if (!begun) {
+        begun = true;
+        try {
+          Database().Execute("BEGIN IMMEDIATE");
+          batch = true;
+        } catch (const std::exception&) {
+          // Each file then meets the database's trouble on its own and says so.
+        }
+      }
       outcomes.push_back(Store(std::move(prepared)));
       if (batch && sqlite3_get_autocommit(m_database->get())) {
         // An error that took the whole batch back with it (a full disk, a trigger's ROLLBACK):
@@ -501,18 +569,17 @@ std::vector<ImportOutcome> AiaImporter::ImportAll(const std::vector<std::filesys
       }
     }
   }
-  if (!batch) return outcomes;
-  std::string failure;
-  try {
-    m_database->Execute("COMMIT");
-    return outcomes;
-  } catch (const std::exception& e) {
-    failure = e.what();
+  if (batch) {
+    try {
+      m_database->Execute("COMMIT");
+    } catch (const std::exception& e) {
+      try {
+        m_database->Execute("ROLLBACK");
+      } catch (const std::exception&) {
+      }
+      Unstore(outcomes, outcomes.size(), DatabaseFailure(m_settings.database, e.what()));
+    }
   }
-  try {
-    m_database->Execute("ROLLBACK");
-  } catch (const std::exception&) {
-  }
-  Unstore(outcomes, outcomes.size(), DatabaseFailure(m_settings.database, failure));
+  m_journal.reset();  // every file it made is committed or gone
   return outcomes;
 }

@@ -12,6 +12,7 @@
 #include "host/import/PreparedImport.h"
 
 class HostDatabaseWriter;
+class ImportJournal;
 
 class AiaImporter {
  public:
@@ -33,6 +34,11 @@ class AiaImporter {
 
   const std::filesystem::path& Folder() const { return m_folder; }
 
+  // What a host does at its start: the chromatogram files an import cut short (a kill, a power
+  // cut) left in the folder of `settings` and no analysis names are removed, as the next import
+  // would. Nothing is made, not even a missing database. The files removed; never throws.
+  static std::vector<std::filesystem::path> RecoverInterrupted(const ImportSettings& settings);
+
  private:
   // All of a file's import that touches neither the database nor the chromatogram folder.
   // Never throws; safe on any thread.
@@ -45,4 +51,5 @@ class AiaImporter {
   ImportSettings m_settings;
   std::filesystem::path m_folder;
   std::unique_ptr<HostDatabaseWriter> m_database;
+  std::unique_ptr<ImportJournal> m_journal;  // the chromatogram files an Import or ImportAll made
 };

@@ -1,8 +1,5 @@
 #include "host/writer/ChromatogramWriter.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -12,7 +9,7 @@
 #include <numbers>
 #include <system_error>
 
-#include "platform/FileError.h"
+#include "platform/ReplaceFile.h"
 #include "platform/Text.h"
 
 namespace {
@@ -43,8 +40,12 @@ std::string Integer(Int v) {
 
 // The XML section's text, laid out as the host's files always were: a declaration, one space
 // of indent per level, an element without children closed as `<name ... />`, attribute values
-// in double quotes with &, <, " and control characters escaped (the last as &#NN;). A name or
-// value ends at its first NUL, as a C string would.
+// in double quotes with &, <, " escaped. Tab, line feed and carriage return are written as
+// &#09;, &#10; and &#13;, so that they stay what they are. No other control character may stand
+// in XML 1.0, not even as a reference (older files hold them as &#NN;, which our reader still
+// takes): each is written as its visible picture, U+2401 to U+241F, which every XML reader takes
+// and which says where the file had one. A name or value ends at its first NUL, as a C string
+// would.
 class XmlText {
  public:
   XmlText() { m_text = "<?xml version=\"1.0\"?>\n"; }
@@ -105,8 +106,10 @@ class XmlText {
         m_text += "&lt;";
       else if (c == '"')
         m_text += "&quot;";
-      else
+      else if (c == '\t' || c == '\n' || c == '\r')
         m_text += {'&', '#', static_cast<char>('0' + c / 10), static_cast<char>('0' + c % 10), ';'};
+      else  // U+2400 + c in UTF-8
+        m_text += {'\xE2', '\x90', static_cast<char>(0x80 + c)};
     }
     m_text.append(value, from);
   }
@@ -245,32 +248,7 @@ void ChromatogramWriter::Write(const std::filesystem::path& file, const Chromato
 }
 
 void ChromatogramWriter::Write(const std::filesystem::path& file, std::string_view bytes) {
-  std::filesystem::path temporary = file;
-  temporary += ".part";
-  {
-    int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd < 0) throw platform::FileError::FromErrno(temporary);
-    int error = 0;
-    while (!bytes.empty() && error == 0) {
-      const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-      if (written > 0)
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-      else if (written == 0 || errno != EINTR)
-        error = written == 0 ? EIO : errno;
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) {
-      std::error_code ec;
-      std::filesystem::remove(temporary, ec);
-      throw platform::FileError::FromErrno(temporary, error);
-    }
-  }
-  std::error_code ec;
-  std::filesystem::rename(temporary, file, ec);
-  if (ec) {
-    std::filesystem::remove(temporary, ec);
-    throw platform::FileError(file, ec.message());
-  }
+  platform::ReplaceFile(file, bytes, platform::ReplaceTarget::kExistingOrNew);
 }
 
 std::vector<std::uint32_t> ChromatogramWriter::GaussianSignal(const std::vector<HostPeak>& peaks,

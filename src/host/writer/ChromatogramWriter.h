@@ -15,8 +15,9 @@ class ChromatogramWriter {
   static std::string Bytes(const ChromatogramContent& content);
   // The XML section alone (UTF-8, no byte-order mark).
   static std::string Xml(const ChromatogramContent& content);
-  // Writes the file whole (through a temporary name, so no half-written file is left).
-  // Throws platform::FileError.
+  // Writes the file whole (through a temporary name, so no half-written file is left) and has
+  // it and its folder's entry on the disk before returning, so that a database row committed
+  // afterwards never names a file a power cut emptied. Throws platform::FileError.
   static void Write(const std::filesystem::path& file, const ChromatogramContent& content);
   // The same with the file's bytes made already.
   static void Write(const std::filesystem::path& file, std::string_view bytes);

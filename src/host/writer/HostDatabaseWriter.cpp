@@ -118,18 +118,32 @@ HostDatabaseWriter::HostDatabaseWriter(const std::filesystem::path& file, Open m
   if (rc != SQLITE_OK) Fail(db, "open " + file.string());
   // Another program's short write is waited for, from the first read of the schema on.
   sqlite3_busy_timeout(db, kBusyMilliseconds);
+  // A file the process may not write opens read-only all the same: it is said now, before a
+  // caller makes anything (a folder, a file) for what it could never record.
+  if (mode != Open::ReadOnly && sqlite3_db_readonly(db, "main") == 1)
+    throw std::runtime_error("open " + file.string() + ": " + sqlite3_errstr(SQLITE_READONLY));
   // Only an empty database gets the schema: one that exists is written as it stands.
-  int objects = 0;
-  Check(db,
-        sqlite3_exec(
-            db, "SELECT count(*) FROM sqlite_master",
-            [](void* out, int, char** values, char**) {
-              *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
-              return 0;
-            },
-            &objects, nullptr),
-        "schema");
-  if (objects == 0 && mode == Open::CreateWhenMissing) Check(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), "schema");
+  auto empty = [&] {
+    int objects = 0;
+    Check(db,
+          sqlite3_exec(
+              db, "SELECT count(*) FROM sqlite_master",
+              [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = values[0] ? std::atoi(values[0]) : 0;
+                return 0;
+              },
+              &objects, nullptr),
+          "schema");
+    return objects == 0;
+  };
+  if (mode != Open::CreateWhenMissing || !empty()) return;
+  // The whole schema in one transaction, or none of it: a database left with only some of its
+  // tables would be refused by every later import. Asked again under the write lock, since
+  // another program may be making it at the same moment. The message is taken before the
+  // rollback, so that it says the first fault.
+  Transaction transaction(db);
+  if (empty()) Check(db, sqlite3_exec(db, kSchema, nullptr, nullptr, nullptr), "schema");
+  transaction.Commit();
 }
 
 HostDatabaseWriter::~HostDatabaseWriter() = default;
@@ -477,6 +491,13 @@ std::optional<HostDatabaseWriter::Removed> HostDatabaseWriter::RemoveAnalysis(st
   RemoveRows("assay", "id", assayId);
   transaction.Commit();
   return removed;
+}
+
+bool HostDatabaseWriter::NamesFile(const std::filesystem::path& file) {
+  Statement q = Prepare("SELECT EXISTS(SELECT 1 FROM assay WHERE filename = ?)", "select assay");
+  BindText(q.get(), 1, platform::FromUtf8(file.string()), false);
+  Check(m_db.get(), sqlite3_step(q.get()), "select assay");
+  return sqlite3_column_int(q.get(), 0) != 0;
 }
 
 std::vector<std::int64_t> HostDatabaseWriter::ImportedFrom(const std::string& checksum) {

@@ -88,6 +88,8 @@ class HostDatabaseWriter {
   std::optional<Removed> RemoveAnalysis(std::int64_t assayId);
   // The analyses imported from a file with this checksum, oldest first.
   std::vector<std::int64_t> ImportedFrom(const std::string& checksum);
+  // Whether an analysis row, marked deleted or not, names this chromatogram file.
+  bool NamesFile(const std::filesystem::path& file);
 
   // Runs SQL as it stands (for tests that damage or alter a database).
   void Execute(const std::string& sql);

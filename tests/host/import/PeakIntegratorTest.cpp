@@ -79,6 +79,22 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// A peak on a baseline far above its own height, over widths whose stretches hold every
+// sample count modulo four: the area is the samples' integral less the baseline's, so a
+// trapezoid lost or counted twice at a stretch's end (worth the baseline's level, not the
+// peak's) shows at once, where on a low baseline it hides within the tolerance.
+TEST(PeakIntegrator, AreaOnAHighBaselineHoldsOverSeveralWidths) {
+  for (const double sigma : {0.4, 0.5, 0.6, 0.75, 0.9, 1.1, 1.3, 1.6, 2.0, 2.5}) {
+    SCOPED_TRACE(sigma);
+    SyntheticRun run = RunOf(6000, 1.0e5);
+    run.delay = 30.0;
+    const SyntheticPeak peak{170.0, 1000.0, sigma, 0.0};
+    const std::vector<IntegratedPeak> found = Integrate(run, {peak});
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_NEAR(found[0].area, peak.area, 0.005 * peak.area);
+  }
+}
+
 struct PairCase {
   double resolution;  // Δt / (2 (σ1 + σ2))
   double ratio;       // area of the second peak / area of the first
