@@ -100,7 +100,11 @@ TEST_F(AiaImportMenu, TheMethodChosenIntegratesTheFilesAndIsRecorded) {
   TarvelHost host(OptionsIn(dir, dir / "plugins"));
   HostWindow* window = host.Window();
   WhenModal<QFileDialog>([&](QFileDialog* d) {
+    // The dialog leaves a name alone while its name field has the focus (which depends on
+    // the windows earlier tests left active), so the focus goes before the file is chosen.
+    if (QWidget* focused = d->focusWidget()) focused->clearFocus();
     d->selectFile(Q(aia));
+    ASSERT_EQ(d->selectedFiles(), QStringList{Q(aia)});
     QMetaObject::invokeMethod(d, "accept");
   });
   QString broken, summaryResult;
