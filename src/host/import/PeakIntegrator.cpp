@@ -25,13 +25,13 @@
 //  6. Run baseline: a peak with a level stretch on a side is first judged over the line between
 //     its own limits; the crest of a baseline wave, too low or too broad over it, is no peak and
 //     lends the baseline no points. Where a peak's flank ends on a level stretch, and at every
-//     valley between neighbours, lies a candidate baseline point. A point above the line through its neighbours
-//     (a valley by more than the noise, a level stretch clearly) is no baseline point: the signal
-//     has not come back to the baseline there. What remains is the run's baseline, followed
-//     through drift and humps; between two of its points runs a straight line, under one peak or
-//     under a whole cluster of peaks that do not come back to it, which a perpendicular drops at
-//     each valley divide. A valley that comes down to the baseline within the noise is one of its
-//     points (valley to valley).
+//     valley between neighbours, lies a candidate baseline point. A point above the line through
+//     its neighbours (a valley by more than the noise, a level stretch clearly) is no baseline
+//     point: the signal has not come back to the baseline there. What remains is the run's
+//     baseline, followed through drift and humps; between two of its points runs a straight line,
+//     under one peak or under a whole cluster of peaks that do not come back to it, which a
+//     perpendicular drops at each valley divide. A valley that comes down to the baseline within
+//     the noise is one of its points (valley to valley).
 //  7. Skims: a small peak on the flank of a much taller one (`SkimOff`) is skimmed off by an
 //     exponential continuing the parent's decaying flank, or high on a broad peak by a tangent;
 //     the parent keeps the area under the skim.
@@ -944,13 +944,13 @@ void SkimRiders(std::span<const double> s, std::vector<Peak>& peaks, const Setti
 // ---------------------------------------------------------------------------------------------
 // 8. Limits on height and area
 
-// Drops the peaks below the limits. A rider gives its area back to its parent. A peak fused to
-// a neighbour gives its stretch and area to the neighbour across the shallower valley, as if its
-// drop line had never been there (its riders ride on that neighbour then: the same baseline).
 bool WithinLimits(const Peak& p, const Settings& cfg) {
   return p.height >= cfg.minHeight && p.area >= cfg.minArea && p.area > 0.0 && p.width <= cfg.maxWidth;
 }
 
+// Drops the peaks below the limits. A rider gives its area back to its parent. A peak fused to
+// a neighbour gives its stretch and area to the neighbour across the shallower valley, as if its
+// drop line had never been there (its riders ride on that neighbour then: the same baseline).
 void Screen(std::span<const double> s, std::vector<Peak>& peaks, const Settings& cfg) {
   auto passes = [&](const Peak& p) { return WithinLimits(p, cfg); };
   for (Peak& p : peaks)
@@ -1209,15 +1209,18 @@ std::vector<Peak> PeaksOnTheBaseline(const Extremes& e, const std::vector<BasePo
   return peaks;
 }
 
-// A peak standing alone, a level stretch or the segment's end beyond each of its feet and no
-// event between, is judged over the line between its own feet before those feet join the run's
-// baseline: the crest of a slow baseline wave is too low or too wide over that line to be a
-// peak. Left in, it would be dropped only after lending the baseline a foot on the wave's rise
-// (its own level stretches lying above the line from there), and the neighbour that takes its
-// stretch would be measured from that foot, under the wave. Leaves such apexes and their feet
-// out of `e` and `feet` (the neighbours keep the feet they found: a flank walked on past a peak
-// left out would take that peak's fall for its own); true when it left any out.
-bool LeaveOutLoneHumps(std::span<const double> y, std::span<const double> s, Extremes& e, Feet& feet,
+// A peak with a level stretch or the segment's end beyond at least one of its feet, and no event
+// on either side, is judged over the line between its own limits (its feet, or the valley where
+// it meets a neighbour) before those join the run's baseline: the crest of a slow baseline wave
+// is too low or too wide over that line to be a peak. Left in, it would be dropped only after
+// lending the baseline a foot on the wave's rise (its own level stretches lying above the line
+// from there), and the neighbour that takes its stretch would be measured from that foot, under
+// the wave. Standing alone, it must pass the limits on height, area and width; meeting a
+// neighbour at a valley, where the line to the valley lies higher than the baseline under both,
+// only the width. Leaves such apexes and their feet out of `e` and `feet` (the neighbours keep
+// the feet they found: a flank walked on past a peak left out would take that peak's fall for
+// its own); true when it left any out.
+bool LeaveOutWaveCrests(std::span<const double> y, std::span<const double> s, Extremes& e, Feet& feet,
                        const std::vector<Stops>& stops, const Settings& cfg) {
   const std::size_t count = e.apexes.size();
   std::vector<bool> out(count);
@@ -1274,7 +1277,7 @@ std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, 
   if (e.apexes.empty()) return {};
   stopsBetweenApexes();
   Feet feet = FindFeet(d, e, stops, cfg);
-  if (LeaveOutLoneHumps(y, s, e, feet, stops, cfg)) stopsBetweenApexes();
+  if (LeaveOutWaveCrests(y, s, e, feet, stops, cfg)) stopsBetweenApexes();
   if (e.apexes.empty()) return {};
   std::vector<Boundary> boundaries;
   std::vector<BasePoint> points = CandidatePoints(y, s, e, feet, stops, cfg, events, boundaries);
