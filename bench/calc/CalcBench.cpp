@@ -15,7 +15,16 @@
 // others nameless. Baseline, measured in the same iterations: the same recalculation identifying
 // by name only. Each iteration alternates 20 runs of each, timed in the thread's CPU time.
 // Counters: names_ms and index_ms of the fastest run of each (a shared machine only ever adds
-// time), ratio = index / names of those (at most 1.1 is the aim), ratio_of_means over all runs.
+// time), ratio = index / names of those (at most 1.5 is the aim: the retune takes each analysis's
+// named peaks as references and fits its column's correction), ratio_of_means over all runs.
+//
+// BM_DenseGasoline: the dense gasoline of the identification tests (every record of the GOST
+// base from n-butane to n-dodecane on a laboratory's own column, integrated from its signal, no
+// peak names, a named n-paraffin run), seeds 1 to 3, identified by retention index with the
+// retune. Baseline, in the same iterations: the same peaks named as the compounds that gave them,
+// identified by name. Counters as above, and what the identification found: right_mass (the
+// least share of the mass on the right record over the seeds, per cent), worst_group (the
+// largest error of a group total, mass per cent) and references (the fewest the retune used).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +33,7 @@
 
 #include <time.h>
 
+#include "DenseGasoline.h"
 #include "LiteralRecalculate.h"
 #include "calc/CalcResults.h"
 #include "calc/GroupComposition.h"
@@ -278,7 +288,10 @@ void BM_IdentificationByIndex(benchmark::State& state) {
       byIndexCount += p.identifiedBy == IdentifiedBy::Index;
       ++peaks;
     }
-  if (peaks != kAnalyses * kPeaks || byIndexCount != kAnalyses * 39 || !indexMessages.m_warnings.empty())
+  // The heaviest records elute after the last marker: the only warnings are those the report
+  // carries about the markers' reach.
+  if (peaks != kAnalyses * kPeaks || byIndexCount != kAnalyses * 39 ||
+      indexMessages.m_warnings.size() != indexMessages.m_reported.size())
     state.SkipWithError("the data set is not what the benchmark describes");
   state.counters["names_ms"] = namesBest * 1e3;
   state.counters["index_ms"] = indexBest * 1e3;
@@ -287,6 +300,73 @@ void BM_IdentificationByIndex(benchmark::State& state) {
   state.counters["by_index"] = byIndexCount;
 }
 BENCHMARK(BM_IdentificationByIndex)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+
+struct DenseRuns {
+  CComponentLibrary base;
+  std::vector<DenseGasoline> runs;
+  std::vector<AnalysisList> unnamed, named;
+
+  DenseRuns() {
+    base.LoadBase(ZELVAT_SOURCE_DIR "/bases/GASOLINE-GOST.csv");
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      runs.push_back(MakeDenseGasoline(base, DenseColumn{}, seed));
+      const DenseGasoline& g = runs.back();
+      AnalysisList list;
+      list.push_back(g.analysis);
+      unnamed.push_back(list);
+      for (std::size_t i = 0; i < list[0].peaks.size(); ++i)
+        if (g.truth[i]) list[0].peaks[i].name = g.truth[i]->name;
+      named.push_back(std::move(list));
+    }
+  }
+};
+
+void BM_DenseGasoline(benchmark::State& state) {
+  static const DenseRuns d;
+  CalcResults results;
+  MessageLists messages;
+  double namesSum = 0.0, indexSum = 0.0, namesBest = 1e300, indexBest = 1e300;
+  double rightMass = 100.0, worstGroup = 0.0;
+  int references = 1 << 30;
+  constexpr int kRepeats = 20;
+  for (auto _ : state) {
+    double indexTotal = 0.0;
+    for (int i = 0; i < kRepeats; ++i) {
+      double names = 0.0, index = 0.0;
+      for (std::size_t r = 0; r < d.runs.size(); ++r) {
+        double start = ThreadSeconds();
+        messages.Clear();
+        results.Recalculate(d.named[r], d.base, messages);
+        names += ThreadSeconds() - start;
+        start = ThreadSeconds();
+        messages.Clear();
+        results.Recalculate(d.unnamed[r], d.base, messages,
+                            {IdentificationMode::NamesThenIndex, kDefaultIndexWindow, &d.runs[r].markers});
+        index += ThreadSeconds() - start;
+        const DenseScore score = ScoreDenseGasoline(d.runs[r], results);
+        rightMass = std::min(rightMass, score.rightMass);
+        worstGroup = std::max(worstGroup, score.worstGroupError);
+        int used = 0;
+        for (const PeakResult& p : results.m_analyses[0].peaks) used += p.reference;
+        references = std::min(references, used);
+      }
+      namesSum += names;
+      indexSum += index;
+      indexTotal += index;
+      namesBest = std::min(namesBest, names);
+      indexBest = std::min(indexBest, index);
+    }
+    state.SetIterationTime(indexTotal / kRepeats);
+  }
+  state.counters["names_ms"] = namesBest * 1e3;
+  state.counters["index_ms"] = indexBest * 1e3;
+  state.counters["ratio"] = indexBest / namesBest;
+  state.counters["ratio_of_means"] = indexSum / namesSum;
+  state.counters["right_mass"] = rightMass;
+  state.counters["worst_group"] = worstGroup;
+  state.counters["references"] = references;
+}
+BENCHMARK(BM_DenseGasoline)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

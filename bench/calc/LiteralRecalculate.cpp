@@ -16,6 +16,9 @@ namespace {
 const Component* FindByNameLinear(const CComponentLibrary& library, const std::u16string& name) {
   for (const Component& c : library.m_components)
     if (platform::EqualsNoCase(c.name, name)) return &c;
+  // No record name: the additional names, in the same way.
+  for (const Component& c : library.m_components)
+    if (!c.extraName.empty() && platform::EqualsNoCase(c.extraName, name)) return &c;
   return nullptr;
 }
 

@@ -38,7 +38,9 @@ double Percent(double x, double total) {
   return std::isfinite(p) ? p : 0.0;
 }
 
-// Peak name → first library record of that name without regard to case. Library names are
+// Peak name → first library record of that name without regard to case, else the first whose
+// additional name ("Доп. имя") it is (so a run named in the other language of the base is
+// identified; the record names always win). Library names are
 // folded once per recalculation; each distinct spelling of a peak name is folded once, when it
 // is first met, and then found again in an open-addressing table keyed by the spelling itself.
 class NameIndex {
@@ -47,6 +49,8 @@ class NameIndex {
     m_byFold.reserve(library.m_components.size());
     // emplace keeps the first record of a fold: library order decides, as FindByName does.
     for (const Component& c : library.m_components) m_byFold.emplace(platform::FoldCase(c.name), &c);
+    for (const Component& c : library.m_components)
+      if (!c.extraName.empty()) m_byExtraFold.emplace(platform::FoldCase(c.extraName), &c);
     m_slots.resize(1024);
   }
 
@@ -60,8 +64,10 @@ class NameIndex {
           std::memcmp(slot.spelling, name.data(), name.size() * sizeof(char16_t)) == 0)
         return slot.component;
     }
-    auto hit = m_byFold.find(platform::FoldCase(name));
-    const Component* found = hit == m_byFold.end() ? nullptr : hit->second;
+    const std::u16string fold = platform::FoldCase(name);
+    const Component* found = nullptr;
+    if (auto hit = m_byFold.find(fold); hit != m_byFold.end()) found = hit->second;
+    else if (auto extra = m_byExtraFold.find(fold); extra != m_byExtraFold.end()) found = extra->second;
     const std::u16string& kept = m_spellings.emplace_back(name);
     if (2 * m_spellings.size() > m_slots.size()) Grow();
     Insert(Slot{hash, kept.c_str(), name.size(), found});
@@ -114,6 +120,7 @@ class NameIndex {
   }
 
   std::unordered_map<std::u16string, const Component*> m_byFold;
+  std::unordered_map<std::u16string, const Component*> m_byExtraFold;
   std::deque<std::u16string> m_spellings;  // a deque never moves its strings
   std::vector<Slot> m_slots;  // a power of two, at most half full
 };
@@ -162,6 +169,7 @@ void ResetAnalysis(const Analysis& analysis, AnalysisResult& result) {
   result.totalMass = 0.0;
   result.indexScale.Clear();
   result.ownMarkers = false;
+  result.indexCorrection.Clear();
   result.peaks.resize(analysis.peaks.size());
 }
 
@@ -182,6 +190,9 @@ void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& 
     pr.massPercent = -1.0;
     pr.identifiedBy = IdentifiedBy::None;
     pr.retentionIndex.reset();
+    pr.indexCorrection = 0.0;
+    pr.reference = false;
+    pr.indexDeviation = 0.0;
     if (peak.name.empty()) {
       ++k;
       pr.namelessNo = k;
@@ -194,7 +205,7 @@ void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& 
       pr.component = index.Find(peak.name);
       if (pr.component) {
         pr.identifiedBy = IdentifiedBy::Name;
-        if (byIndex) byIndex->Named(pr.component, peak.time);
+        if (byIndex) byIndex->Named(pr.component, i, peak.time);
       } else {
         ++result.unidentifiedCount;
         if (byIndex) byIndex->Unnamed(i);

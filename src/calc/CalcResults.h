@@ -2,6 +2,7 @@
 // The results store of the calculation engine: identification of the peaks, mass per cent per
 // analysis, the merged component list with volume and mole per cent, the repeatability
 // figures, the octane sums and the mixture properties. Rebuilt from scratch by Recalculate.
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "calc/IdentificationOptions.h"
+#include "calc/IndexCorrection.h"
 #include "calc/RetentionIndexScale.h"
 
 struct Component;
@@ -31,9 +33,15 @@ struct PeakResult {
   double area = -1.0;
   double massPercent = -1.0;             // within its analysis
   IdentifiedBy identifiedBy = IdentifiedBy::None;
-  // Linear retention index, computed for the peaks no name identified when identifying by
-  // index with marker times; AnalysisResult::indexScale gives any peak's.
+  // Identification by retention index, in an analysis with marker times: for a peak no name
+  // identified, its index on the scale retuned from the run and the correction the retune
+  // applied there (the marker scale's index is their difference; AnalysisResult gives any
+  // peak's); whether the retune took the peak as a reference; for a peak identified by index,
+  // its index minus its record's.
   std::optional<double> retentionIndex;
+  double indexCorrection = 0.0;
+  bool reference = false;
+  double indexDeviation = 0.0;
 };
 
 // One analysis, in the order of the analysis list.
@@ -50,6 +58,16 @@ struct AnalysisResult {
   // or when no marker times were had. `ownMarkers`: its own n-paraffins, else the marker analysis's.
   RetentionIndexScale indexScale;
   bool ownMarkers = false;
+  // The correction the retune found for the analysis's column (none when it had too few
+  // references): a peak's index is indexScale's plus this at that index.
+  IndexCorrection indexCorrection;
+
+  // Any peak's retention index on the retuned scale; none without marker times or beyond them.
+  std::optional<double> RetentionIndexOf(const PeakResult& peak, std::size_t& segment) const {
+    const std::optional<double> measured = indexScale.IndexAt(peak.retentionTime, segment);
+    if (!measured) return std::nullopt;
+    return *measured + indexCorrection.At(*measured);
+  }
 };
 
 // One distinct identified component over all analyses, in order of first appearance.

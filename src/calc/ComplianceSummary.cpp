@@ -40,8 +40,12 @@ std::optional<double> Finite(std::optional<double> value) {
 }  // namespace
 
 ComplianceSummary ComputeCompliance(const CalcResults& results, const GroupComposition& groups, int base,
-                                    const RegulatoryData& data, const LimitSet* limits) {
+                                    const RegulatoryData& data, const LimitSet* limits, double minIdentified) {
   ComplianceSummary summary;
+  summary.minIdentified = minIdentified;
+  const ConcentrationTotals& totals = results.m_totals;
+  if (!results.m_analyses.empty() && totals.all.mass > 0.0 && std::isfinite(totals.known.mass))
+    summary.identifiedMass = totals.known.mass;
   summary.figures.resize(kRegulatedCount);
   for (std::size_t i = 0; i < kRegulatedCount; ++i) summary.figures[i].quantity = static_cast<Regulated>(i);
   if (limits) {
@@ -84,7 +88,19 @@ ComplianceSummary ComputeCompliance(const CalcResults& results, const GroupCompo
     figure.value = Finite(figure.value);
     if (figure.value && figure.limit) figure.complies = *figure.value <= *figure.limit;
   }
+  // Too little identified: the figures stand for a part of the sample, a verdict for none of it.
+  if (limits && summary.identifiedMass && *summary.identifiedMass < minIdentified) {
+    for (RegulatedFigure& figure : summary.figures) figure.complies.reset();
+    summary.noVerdictReason = platform::Format(res::LoadString(res::IDS_NO_VERDICT_REASON),
+                                               platform::Format(u"%.2f", *summary.identifiedMass),
+                                               platform::FormatG(minIdentified, 6));
+  }
   return summary;
+}
+
+std::u16string NoVerdictSentence(const ComplianceSummary& summary) {
+  if (summary.noVerdictReason.empty()) return {};
+  return platform::Format(res::LoadString(res::IDS_NO_VERDICT), summary.noVerdictReason);
 }
 
 TextTable ComplianceTexts(const ComplianceSummary& summary) {

@@ -26,6 +26,13 @@ struct ComplianceSummary {
   std::string limitSet;                  // the chosen set's name; empty for none
   std::string limitTitle;
   std::string limitSource;
+  // The known components' share of the sample's mass, per cent (the known mass total); none
+  // when the analyses weigh nothing.
+  std::optional<double> identifiedMass;
+  double minIdentified = kDefaultMinIdentified;  // per cent
+  // While limits are set but less than minIdentified of the mass is identified: why no figure
+  // has a verdict, one clause with the share ("" otherwise). NoVerdictSentence makes it a sentence.
+  std::u16string noVerdictReason;
 };
 
 // From the summaries of the last recalculation (means over the analyses), the group table of
@@ -35,8 +42,15 @@ struct ComplianceSummary {
 // atoms × 15.999 ÷ molar mass over the oxygenates; it cannot be computed while an oxygenate
 // found has no molar mass or no known atom count. With no component summary at all, nothing
 // can be computed.
+// Verdicts are given only when at least `minIdentified` per cent of the sample's mass is
+// identified; below it every figure keeps its value and none has a verdict (noVerdictReason).
 ComplianceSummary ComputeCompliance(const CalcResults& results, const GroupComposition& groups, int base,
-                                    const RegulatoryData& data, const LimitSet* limits);
+                                    const RegulatoryData& data, const LimitSet* limits,
+                                    double minIdentified = kDefaultMinIdentified);
+
+// The sentence that says no verdict is given and why, for the page, the messages and the
+// report's sections; "" while verdicts are given.
+std::u16string NoVerdictSentence(const ComplianceSummary& summary);
 
 // The summary as the page and the report show it: one row per quantity with the label, the
 // value ("%.6g", "-" when it cannot be computed), the limit ("" when none) and the verdict

@@ -21,6 +21,7 @@ void JudgeParallels(const CalcResults& results, std::size_t analysisCount, Concl
 void JudgeLimits(const ComplianceSummary& summary, Conclusion& conclusion) {
   conclusion.limitsChosen = true;
   conclusion.limitTitle = summary.limitTitle.empty() ? summary.limitSet : summary.limitTitle;
+  conclusion.noVerdictReason = summary.noVerdictReason;
   bool limited = false;
   for (const RegulatedFigure& figure : summary.figures) {
     if (!figure.limit) continue;

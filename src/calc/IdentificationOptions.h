@@ -21,4 +21,7 @@ struct IdentificationOptions {
   // analysis with fewer than two of its own (a daily n-paraffin standard, say); none: such
   // analyses stay identified by name. The caller keeps it alive across Recalculate.
   const Analysis* markerAnalysis = nullptr;
+  // The carbon number of the marker analysis's first n-paraffin, for a marker analysis whose
+  // peaks carry no names; 0: its n-paraffins are found by their names.
+  std::int32_t markerFirstCarbon = 0;
 };

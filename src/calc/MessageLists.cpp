@@ -13,6 +13,11 @@ void MessageLists::AddWarning(std::u16string text) {
   m_noMessages = false;
 }
 
+void MessageLists::AddReportedWarning(std::u16string text) {
+  m_reported.push_back(text);
+  AddWarning(std::move(text));
+}
+
 void MessageLists::AddInfo(std::u16string text) {
   m_infos.push_back(std::move(text));
   m_noMessages = false;
@@ -22,6 +27,7 @@ void MessageLists::Clear() {
   m_errors.clear();
   m_warnings.clear();
   m_infos.clear();
+  m_reported.clear();
   m_noMessages = true;
 }
 

@@ -8,6 +8,8 @@ class MessageLists {
  public:
   void AddError(std::u16string text);
   void AddWarning(std::u16string text);
+  // A warning the report carries too (m_reported): one about what the figures stand for.
+  void AddReportedWarning(std::u16string text);
   void AddInfo(std::u16string text);
   // Empties the three lists; m_text keeps the text last built until BuildText.
   void Clear();
@@ -18,6 +20,7 @@ class MessageLists {
   std::vector<std::u16string> m_errors;
   std::vector<std::u16string> m_warnings;
   std::vector<std::u16string> m_infos;
+  std::vector<std::u16string> m_reported;  // of m_warnings, those the report carries
   bool m_noMessages = true;
   std::u16string m_text;
 };

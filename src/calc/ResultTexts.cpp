@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t kConcentrationColumns = 8;
 constexpr std::size_t kOctaneColumns = 3;
-constexpr std::size_t kComponentInfoColumns = 9;
+constexpr std::size_t kComponentInfoColumns = 11;
 constexpr std::size_t kGroupColumns = 8;  // Cn, six groups, sum
 constexpr std::int32_t kGroupCount = 6;
 
@@ -126,6 +126,7 @@ std::optional<ComponentInfoTexts> ComponentInfoFor(const CalcResults& results, i
   info.sampleName = found->sampleName;
   const std::u16string byName = res::LoadString(res::IDS_BY_NAME);
   const std::u16string byIndex = res::LoadString(res::IDS_BY_INDEX);
+  const std::u16string reference = res::LoadString(res::IDS_REFERENCE_PEAK);
   std::size_t segment = 0;
   long long r = 0;
   for (const PeakResult& p : found->peaks) {
@@ -143,8 +144,12 @@ std::optional<ComponentInfoTexts> ComponentInfoFor(const CalcResults& results, i
     row[6] = Number(p.massPercent, 4);
     if (p.identifiedBy == IdentifiedBy::Name) row[7] = byName;
     if (p.identifiedBy == IdentifiedBy::Index) row[7] = byIndex;
-    if (const std::optional<double> index = found->indexScale.IndexAt(p.retentionTime, segment))
-      row[8] = platform::Format(u"%.1f", *index);
+    const std::optional<double> index = p.retentionIndex ? p.retentionIndex : found->RetentionIndexOf(p, segment);
+    if (index && std::isfinite(*index)) row[8] = platform::Format(u"%.1f", *index);
+    // "+0.00" rather than "-0.00" for a deviation that rounds to nothing.
+    if (p.identifiedBy == IdentifiedBy::Index && std::isfinite(p.indexDeviation))
+      row[9] = platform::Format(u"%+.2f", std::round(p.indexDeviation * 100.0) / 100.0 + 0.0);
+    if (p.reference) row[10] = reference;
     info.rows.push_back(std::move(row));
     info.unidentified.push_back(p.component == nullptr);
   }

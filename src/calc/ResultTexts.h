@@ -30,11 +30,12 @@ TextTable OctaneTexts(const CalcResults& results, const std::vector<std::u16stri
 // Additional calculations, 3 rows × 2 cells: molar mass, density, vapour pressure.
 TextTable MoreCalcsTexts(const CalcResults& results);
 
-// Component information of one analysis: rows of 9 cells ("№", name, group, Cn, retention
-// time, area, mass %, how the peak was identified — by name, by index or empty — and its
-// retention index "%.1f" when the analysis has marker times) for its peaks with retentionTime
-// >= 0, then one empty row and the three sum rows. `unidentified[i]` marks row i as a peak
-// without a component (drawn red).
+// Component information of one analysis: rows of 11 cells ("№", name, group, Cn, retention
+// time, area, mass %, how the peak was identified — by name, by index or empty —, its
+// retention index on the retuned scale "%.1f" when the analysis has marker times, for a peak
+// identified by index its deviation from its record's index "%+.2f", and string 505 for a
+// reference of the retune) for its peaks with retentionTime >= 0, then one empty row and the
+// three sum rows. `unidentified[i]` marks row i as a peak without a component (drawn red).
 struct ComponentInfoTexts {
   std::u16string sampleName;
   TextTable rows;

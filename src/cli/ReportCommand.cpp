@@ -14,6 +14,7 @@
 #include "data/Handle.h"
 #include "data/SqlException.h"
 #include "platform/FileError.h"
+#include "platform/Format.h"
 #include "platform/Numbers.h"
 #include "platform/Paths.h"
 #include "platform/ReplaceFile.h"
@@ -50,16 +51,6 @@ std::uint32_t ParseMarkerId(const std::string& text) {
   }
 }
 
-// A number of index units, 0 or more, written with ".".
-double ParseWindow(const std::string& text) {
-  double window = 0.0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), window);
-  if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(window) || window < 0.0 ||
-      text[0] == '+')
-    throw UsageError("--index-window: \"" + text + "\" is not a number of index units, 0 or more");
-  return window;
-}
-
 std::vector<std::uint32_t> ParseIds(const std::string& list) {
   std::vector<std::uint32_t> ids;
   size_t start = 0;
@@ -77,15 +68,69 @@ struct UnknownLimitSet : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The limit sets beside the base in use (else the product's copy), and the one named.
-void ChooseLimits(AnalysisSession& session, const std::string& name, const std::filesystem::path& baseFile) {
-  const std::filesystem::path folder = RegulatoryDataFolder(std::filesystem::absolute(baseFile).parent_path());
-  if (std::optional<std::string> error = session.LoadRegulatoryData(folder)) throw Failure(*error);
-  if (session.ChooseLimitSet(name)) return;
+// The limit set named by --limits is not in the data read: the names there are.
+UnknownLimitSet NoSuchLimitSet(const AnalysisSession& session, const std::string& name) {
   std::string known;
   for (const LimitSet& set : session.Regulatory().limitSets) known += (known.empty() ? "" : ", ") + set.name;
-  throw UnknownLimitSet("--limits: \"" + name + "\" is not a limit set of " + (folder / kLimitsFileName).string() +
-                        "; known: " + (known.empty() ? "none" : known));
+  return UnknownLimitSet("--limits: \"" + name + "\" is not a limit set of " +
+                         (session.RegulatoryFolder() / kLimitsFileName).string() + "; known: " +
+                         (known.empty() ? "none" : known));
+}
+
+// Why the marker analysis gives no n-paraffin series, and what to do.
+std::string SeriesProblem(const MarkerSeries& series) {
+  switch (series.problem) {
+    case MarkerSeriesProblem::kNone: return {};
+    case MarkerSeriesProblem::kNoNames:
+      return "the analysis's peaks have no names: give --marker-first-carbon, the carbon number of its first "
+             "n-paraffin, and the series is found by the heights and spacing of its peaks";
+    case MarkerSeriesProblem::kNoParaffinNames:
+      return "the analysis has no two peaks named as n-paraffins of the base, in elution order";
+    case MarkerSeriesProblem::kTooFewPeaks:
+      return "the analysis has only " + std::to_string(series.tallPeaks) +
+             " tall peaks, too few for an n-paraffin series (three or more)";
+    case MarkerSeriesProblem::kSpacingJumps:
+      return "the tall peaks of the analysis are no n-paraffin series: their spacing jumps after peak " +
+             std::to_string(series.jumpAt) + " (" +
+             platform::ToUtf8(platform::Format(u"%.2f min, then %.2f min", series.spacingBefore, series.spacingAfter)) +
+             ")";
+  }
+  return {};
+}
+
+// What a command asks of the run, as the module's settings would say it.
+RunSetup SetupOf(const ReportCommand& command) {
+  RunSetup setup;
+  setup.base = command.standard;
+  setup.baseFile = command.base ? *command.base : BaseFilePath(command.standard);
+  setup.identification = command.identifyByIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names;
+  setup.indexWindow = command.indexWindow;
+  setup.markerAssay = command.markers.value_or(0);
+  setup.markerFirstCarbon = command.markerFirstCarbon;
+  setup.database = platform::FromUtf8(command.db.string());
+  setup.limitSet = command.limits.value_or("");
+  setup.minIdentified = command.minIdentified;
+  return setup;
+}
+
+// The set-up's problems that leave the command nothing to report.
+void CheckSetup(const ReportCommand& command, const AnalysisSession& session, const SetupOutcome& outcome) {
+  const std::filesystem::path& baseFile = outcome.base.read.file;
+  if (outcome.base.read.outcome == BaseRead::kNotABase)
+    throw Failure(baseFile.string() + ": not a component base file");
+  if (outcome.base.read.outcome == BaseRead::kUnreadable)
+    throw Failure("cannot read the component base " + baseFile.string() + ": " + outcome.base.read.reason);
+  const std::string what = "--markers " + std::to_string(command.markers.value_or(0)) + ": ";
+  switch (outcome.markers) {
+    case MarkerLoad::kNone:
+    case MarkerLoad::kLoaded: break;
+    case MarkerLoad::kNotFound: throw Failure(what + "the database has no visible analysis with that id");
+    case MarkerLoad::kNoMarkers: throw Failure(what + SeriesProblem(outcome.markerSeries));
+    case MarkerLoad::kUnreadable: throw Failure("database " + command.db.string() + ": " + outcome.markerError);
+  }
+  if (!command.limits) return;
+  if (outcome.regulatoryError) throw Failure(*outcome.regulatoryError);
+  if (outcome.unknownLimitSet) throw NoSuchLimitSet(session, *command.limits);
 }
 
 void ParseSections(const std::string& list, ReportOptions& sections) {
@@ -231,7 +276,8 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
     }
     static const std::set<std::string> known = {"--db",     "--ids", "--base", "--standard", "--device", "--sections",
                                                 "--now",    "--xml", "--html", "--pdf", "--template", "--messages",
-                                                "--identify", "--index-window", "--markers", "--limits", "--json",
+                                                "--identify", "--index-window", "--markers", "--marker-first-carbon",
+                                                "--limits", "--min-identified", "--json",
                                                 "--lang"};
     if (!known.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
     if (!seen.insert(option).second) throw UsageError(option + " is given twice");
@@ -286,11 +332,22 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
       else if (value == "index") command.identifyByIndex = true;
       else throw UsageError("--identify: \"" + value + "\" is neither names nor index");
     } else if (option == "--index-window") {
-      command.indexWindow = ParseWindow(value);
+      const std::optional<double> window = ParseIndexWindow(platform::FromUtf8(value));
+      if (!window) throw UsageError("--index-window: \"" + value + "\" is not a number of index units from 0 to 1000");
+      command.indexWindow = *window;
     } else if (option == "--markers") {
       command.markers = ParseMarkerId(value);
+    } else if (option == "--marker-first-carbon") {
+      if (!platform::ParseWholeInt(platform::FromUtf8(value), command.markerFirstCarbon) ||
+          command.markerFirstCarbon < 1 || command.markerFirstCarbon > kLargestFirstCarbon)
+        throw UsageError("--marker-first-carbon: \"" + value + "\" is not a carbon number from 1 to " +
+                         std::to_string(kLargestFirstCarbon));
     } else if (option == "--limits") {
       command.limits = value;
+    } else if (option == "--min-identified") {
+      const std::optional<double> share = ParseHundredths(platform::FromUtf8(value), 100.0);
+      if (!share) throw UsageError("--min-identified: \"" + value + "\" is not a share from 0 to 100 %");
+      command.minIdentified = *share;
     } else if (option == "--json") {
       command.json = value;
     }
@@ -301,6 +358,7 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
   if (command.base && haveStandard) throw UsageError("--base and --standard exclude each other");
   if ((seen.count("--index-window") || command.markers) && !command.identifyByIndex)
     throw UsageError("--index-window and --markers need --identify index");
+  if (command.markerFirstCarbon && !command.markers) throw UsageError("--marker-first-carbon needs --markers");
   if ((command.xml == "-") + (command.messages == "-") + (command.json == "-") > 1)
     throw UsageError("only one of --xml, --messages and --json can be -");
   // One file cannot take two outputs.
@@ -325,38 +383,22 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
     if (command.pdf && !(pdfEngine = FindPdfEngine()))
       throw Failure("--pdf needs chromium-headless-shell or chromium (Debian packages of those names); neither is "
                     "installed");
+    // The database must be there before anything is read from it; SQLite would make an empty one.
+    if (!std::filesystem::is_regular_file(command.db)) throw Failure("no database at " + command.db.string());
     AnalysisSession session;
-    const std::filesystem::path baseFile = command.base ? *command.base : BaseFilePath(command.standard);
-    const BaseRead read = session.LoadBaseFile(command.standard, baseFile);
-    if (read.outcome == BaseRead::kNotABase) throw Failure(baseFile.string() + ": not a component base file");
-    if (read.outcome == BaseRead::kUnreadable)
-      throw Failure("cannot read the component base " + baseFile.string() + ": " + read.reason);
+    CheckSetup(command, session, session.Start(SetupOf(command)));
 
     // As "Добавить" loads them: in the order given, each analysis once.
-    if (!std::filesystem::is_regular_file(command.db)) throw Failure("no database at " + command.db.string());
     AnalysisSession::Added added;
     try {
       std::u16string location = platform::FromUtf8(command.db.string());
       DataBase::Handle handle(location.c_str());
-      session.SetIdentification(
-          command.identifyByIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names, command.indexWindow);
-      if (command.markers) {
-        const std::string what = "--markers " + std::to_string(*command.markers) + ": ";
-        switch (session.LoadMarkerAnalysis(handle, *command.markers)) {
-          case AnalysisSession::MarkerLoad::kLoaded: break;
-          case AnalysisSession::MarkerLoad::kNotFound:
-            throw Failure(what + "the database has no visible analysis with that id");
-          case AnalysisSession::MarkerLoad::kNoMarkers:
-            throw Failure(what + "the analysis has no two peaks named as n-paraffins of the base, in elution order");
-        }
-      }
       added = session.AddAnalyses(handle, command.ids);
     } catch (const DataBase::SqlException& e) {
       added.databaseError = e.what();
     }
     if (added.databaseError) throw Failure("database " + command.db.string() + ": " + *added.databaseError);
     if (session.Analyses().empty()) throw Failure("no analysis loaded: the database has none of the ids visible");
-    if (command.limits) ChooseLimits(session, *command.limits, baseFile);
 
     CXMLWrapper xml;
     xml.Init();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "components/IdentificationSetting.h"
+#include "components/RegulatoryData.h"
 #include "report/ReportOptions.h"
 
 inline constexpr const char* kReportUsage =
@@ -19,7 +20,8 @@ inline constexpr const char* kReportUsage =
     "                     [--xml FILE|-] [--html FILE] [--pdf FILE] [--template FILE]\n"
     "                     [--lang ru|en] [--full-precision] [--messages FILE|-]\n"
     "                     [--identify names|index] [--index-window W] [--markers ID]\n"
-    "                     [--limits NAME] [--json FILE|-]\n"
+    "                     [--marker-first-carbon N]\n"
+    "                     [--limits NAME] [--min-identified P] [--json FILE|-]\n"
     "\n"
     "  --db FILE          the host's analysis database\n"
     "  --ids ID,...       analyses in report order; unknown, hidden or deleted ones are skipped\n"
@@ -39,11 +41,17 @@ inline constexpr const char* kReportUsage =
     "  --messages FILE|-  the system messages text\n"
     "  --identify MODE    names: a peak counts by its name (default); index: a peak no name\n"
     "                     identifies takes the base record of nearest retention index\n"
-    "  --index-window W   the largest index difference for that (default 1.5)\n"
+    "  --index-window W   the largest index difference for that, 0 to 1000, kept in\n"
+    "                     hundredths as the settings keep it (default 1.5)\n"
     "  --markers ID       an analysis of the database whose peaks named as n-paraffins give\n"
     "                     the marker times to analyses with fewer than two of their own\n"
+    "  --marker-first-carbon N\n"
+    "                     the carbon number of the first n-paraffin of --markers: its series is\n"
+    "                     then found by the heights and spacing of its peaks, names or none\n"
     "  --limits NAME      check the regulatory summary against the limit set NAME of\n"
     "                     GASOLINE-LIMITS.json beside the base (else the product's copy)\n"
+    "  --min-identified P the least identified share of the sample's mass, 0 to 100 %, for\n"
+    "                     verdicts on the limits (default 95); below it no verdict is given\n"
     "  --json FILE|-      every figure of the run as JSON (zelvat-results.schema.json)\n"
     "\n"
     "Exit status: 0 done, 1 failure (nothing written), 2 usage error or unknown limit set.\n";
@@ -66,7 +74,9 @@ struct ReportCommand {
   bool identifyByIndex = false;
   double indexWindow = kDefaultIndexWindow;
   std::optional<std::uint32_t> markers;
+  std::int32_t markerFirstCarbon = 0;   // 0: the marker analysis's n-paraffins by their names
   std::optional<std::string> limits;    // the limit set's name
+  double minIdentified = kDefaultMinIdentified;  // per cent
   std::optional<std::string> json;      // "-" = standard output
   bool help = false;
 };

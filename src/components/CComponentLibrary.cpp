@@ -131,6 +131,19 @@ const Component* CComponentLibrary::FindByName(std::u16string_view name) const {
   return nullptr;
 }
 
+const Component* CComponentLibrary::FindByAnyName(std::u16string_view name) const {
+  if (const Component* c = FindByName(name)) return c;
+  const std::u16string key = platform::FoldCase(name);
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    auto it = m_extraIndex.find(key);
+    if (it == m_extraIndex.end()) return nullptr;
+    const Component& c = m_components[it->second];
+    if (platform::FoldCase(c.extraName) == key) return &c;
+    RebuildIndex();
+  }
+  return nullptr;
+}
+
 bool CComponentLibrary::IndexIsCurrent() const {
   return m_indexBuilt && m_indexGeneration == m_generation && m_indexSize == m_components.size() &&
          m_indexData == m_components.data();
@@ -141,6 +154,9 @@ void CComponentLibrary::RebuildIndex() const {
   m_index.reserve(m_components.size());
   // emplace keeps the first position of a fold: library order decides.
   for (std::size_t i = 0; i < m_components.size(); ++i) m_index.emplace(platform::FoldCase(m_components[i].name), i);
+  m_extraIndex.clear();
+  for (std::size_t i = 0; i < m_components.size(); ++i)
+    if (!m_components[i].extraName.empty()) m_extraIndex.emplace(platform::FoldCase(m_components[i].extraName), i);
   m_indexData = m_components.data();
   m_indexSize = m_components.size();
   m_indexGeneration = m_generation;

@@ -41,6 +41,9 @@ class CComponentLibrary {
 
   // The first record in library order whose name equals `name` without regard to case.
   const Component* FindByName(std::u16string_view name) const;
+  // The record of `name` as identification by name finds it: by the record names first, then,
+  // when none matches, the first whose additional name ("Доп. имя") does, in the same way.
+  const Component* FindByAnyName(std::u16string_view name) const;
 
   // Whoever changes m_components in place (the component editor) calls this afterwards, so
   // that FindByName does not answer from the names as they were. Growth, shrinkage and a new
@@ -72,6 +75,7 @@ class CComponentLibrary {
 
   // Case fold of a name -> position of the first record with that fold.
   mutable std::unordered_map<std::u16string, std::size_t> m_index;
+  mutable std::unordered_map<std::u16string, std::size_t> m_extraIndex;  // the additional names
   mutable const Component* m_indexData = nullptr;
   mutable std::size_t m_indexSize = 0;
   mutable std::uint64_t m_indexGeneration = 0;

@@ -169,6 +169,11 @@ bool WriteLimitSetSetting(std::string_view name) {
   return plugin::ProfileSetInt(u"settings", u"LimitSet", LimitSetKey(name));
 }
 
+double ReadMinIdentifiedSetting() {
+  const std::int32_t hundredths = plugin::ProfileGetInt(u"settings", u"MinIdentified", -1);
+  return hundredths >= 0 && hundredths <= 10000 ? hundredths / 100.0 : kDefaultMinIdentified;
+}
+
 std::filesystem::path RegulatoryDataFolder(const std::filesystem::path& preferred) {
   std::error_code error;
   if (std::filesystem::is_regular_file(preferred / kRegulatedFileName, error)) return preferred;

@@ -82,6 +82,13 @@ std::string ReadLimitSetSetting(const RegulatoryData& data);
 // False when the setting cannot be stored.
 bool WriteLimitSetSetting(std::string_view name);
 
+// The least share of the sample's mass, per cent, that must be identified for the regulatory
+// summary to give verdicts: below it the figures stand for the identified part only.
+inline constexpr double kDefaultMinIdentified = 95.0;
+// The threshold in the host's profile ("settings", "MinIdentified", in hundredths of a per
+// cent); the default when it is missing or not from 0 to 100 %.
+double ReadMinIdentifiedSetting();
+
 // The folder whose files a run uses: `preferred` (the folder of the component base in use,
 // where a laboratory keeps its own limit sets) when it has the member file, else the copy the
 // product ships in <prefix>/share/zelvat/bases beside the running program, else `preferred`

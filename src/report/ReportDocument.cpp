@@ -76,6 +76,19 @@ void AddFiles(CXMLWrapper& xml, const std::vector<Analysis>& analyses) {
   }
 }
 
+// The warnings the report carries, as the errors are: "Предупреждение! \r\n\t<message>\r\n".
+void AddWarnings(CXMLWrapper& xml, const std::vector<std::u16string>& warnings) {
+  if (warnings.empty()) return;
+  xmlNodePtr head = xml.AddNode(nullptr, "warn_head");
+  const std::u16string label = res::LoadString(res::IDS_WARNING_LABEL);
+  std::int32_t n = 0;
+  for (const std::u16string& warning : warnings) {
+    xmlNodePtr entry = xml.AddNode(head, "table_msg");
+    xml.AddIntNode(entry, "num", ++n);
+    xml.AddTextNode(entry, "msg_str", platform::Format(u"%s \r\n\t%s\r\n", label, warning));
+  }
+}
+
 void AddMessages(CXMLWrapper& xml, const std::vector<std::u16string>& errors) {
   std::u16string text = ErrorMessageText(errors, 0);
   if (text.empty()) return;
@@ -177,11 +190,14 @@ void BuildReportDocument(CXMLWrapper& xml, const ReportSources& sources, const R
   if (options.m_f_tableVol == 1) AddConcTable(xml, sources.groups, 1);
   if (options.m_f_tableMol == 1) AddConcTable(xml, sources.groups, 2);
   if (options.m_f_tableComps == 1) AddCompsTable(xml, sources.concTexts);
-  if (options.m_f_octane == 1) AddOctaneTable(xml, sources.octaneTexts);
-  if (options.m_f_moreCalcs == 1) AddMoreCalcs(xml, sources.moreCalcsTexts);
+  if (options.m_f_octane == 1) AddOctaneTable(xml, sources.octaneTexts, sources.identificationNote);
+  if (options.m_f_moreCalcs == 1) AddMoreCalcs(xml, sources.moreCalcsTexts, sources.identificationNote);
   if (options.m_f_compliance == 1 && sources.compliance)
     AddComplianceTable(xml, *sources.compliance);
-  if (options.m_f_msgs > 0) AddMessages(xml, sources.errors);
+  if (options.m_f_msgs > 0) {
+    AddMessages(xml, sources.errors);
+    if (sources.warnings) AddWarnings(xml, *sources.warnings);
+  }
 
   xmlNodePtr operatorStr = xml.AddNode(nullptr, "operator_str");
   xml.AddTextNode(operatorStr, "operator", operatorName);
@@ -266,16 +282,18 @@ void AddCompsTable(CXMLWrapper& xml, const TextTable& concTexts) {
   AddRows(xml, table, concTexts, {"num", "name", "mol", "vol", "mass", "diff", "tolerance", "conform"});
 }
 
-void AddOctaneTable(CXMLWrapper& xml, const TextTable& octaneTexts) {
+void AddOctaneTable(CXMLWrapper& xml, const TextTable& octaneTexts, std::u16string_view identificationNote) {
   xmlNodePtr table = xml.AddNode(nullptr, "octane_table");
   AddRows(xml, table, octaneTexts, {"group_name", "oct", "oct_MON"});
+  if (!identificationNote.empty()) xml.AddTextNode(table, "identification_note", identificationNote);
 }
 
-void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts) {
+void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts, std::u16string_view identificationNote) {
   xmlNodePtr more = xml.AddNode(nullptr, "more_calcs");
   xml.AddTextNode(more, "MM", Cell(moreCalcsTexts, 0, 1));
   xml.AddTextNode(more, "density", Cell(moreCalcsTexts, 1, 1));
   xml.AddTextNode(more, "pressure", Cell(moreCalcsTexts, 2, 1));
+  if (!identificationNote.empty()) xml.AddTextNode(more, "identification_note", identificationNote);
 }
 
 void AddComplianceTable(CXMLWrapper& xml, const ComplianceSummary& summary) {
@@ -298,6 +316,9 @@ void AddComplianceTable(CXMLWrapper& xml, const ComplianceSummary& summary) {
     xml.AddTextNode(row, "verdict", texts[i][3]);
     xml.AddTextNode(row, "complies", Verdict(summary.figures[i].complies));
   }
+  // Too little identified for a verdict: the sentence that says so after the rows.
+  if (const std::u16string sentence = NoVerdictSentence(summary); !sentence.empty())
+    xml.AddTextNode(table, "no_verdict", sentence);
 }
 
 std::u16string ErrorMessageText(const std::vector<std::u16string>& errors, std::size_t index) {

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "calc/ResultTexts.h"
@@ -31,6 +32,12 @@ struct ReportSources {
   // The regulatory summary when a limit set is chosen; without one the document has no such
   // section at all.
   const ComplianceSummary* compliance = nullptr;
+  // Warnings the report carries besides the errors (about what its figures stand for), in order.
+  const std::vector<std::u16string>* warnings = nullptr;
+  // When too little of the sample's mass is identified for a verdict: the sentence that says so,
+  // which the octane and property sections carry too (their figures stand for the identified
+  // part only); empty otherwise.
+  std::u16string identificationNote = {};
 };
 
 // "%d.%02d.%d" of the local day, month and year: 5.03.2024.
@@ -45,9 +52,10 @@ void BuildReportDocument(CXMLWrapper& xml, const ReportSources& sources, const R
 void AddConcTable(CXMLWrapper& xml, const GroupComposition& groups, int basis);
 // One `row` per line of the page, its cells by column index.
 void AddCompsTable(CXMLWrapper& xml, const TextTable& concTexts);
-void AddOctaneTable(CXMLWrapper& xml, const TextTable& octaneTexts);
-// The value column of the first three lines.
-void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts);
+// `identificationNote`, when there is one, follows the rows as `identification_note`.
+void AddOctaneTable(CXMLWrapper& xml, const TextTable& octaneTexts, std::u16string_view identificationNote = {});
+// The value column of the first three lines, then `identificationNote` as above.
+void AddMoreCalcs(CXMLWrapper& xml, const TextTable& moreCalcsTexts, std::u16string_view identificationNote = {});
 
 // The regulatory summary: its title, the limit set's source, the one-sentence note, the column
 // titles and one `row` per quantity (name, value, limit, verdict, and `complies` "1", "0" or "").

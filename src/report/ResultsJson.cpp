@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <ctime>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "calc/CalcResults.h"
@@ -52,8 +53,28 @@ ordered_json Analyses(const std::vector<Analysis>& analyses) {
   return list;
 }
 
+// Every peak identified by retention index, by the id of its component: in which analysis,
+// where on the retuned scale, how far from its record and with what correction.
+std::map<std::int32_t, ordered_json> IndexMatches(const CalcResults& results) {
+  std::map<std::int32_t, ordered_json> byComponent;
+  for (const AnalysisResult& a : results.m_analyses)
+    for (const PeakResult& p : a.peaks) {
+      if (p.identifiedBy != IdentifiedBy::Index || !p.component || !p.retentionIndex) continue;
+      ordered_json& matches = byComponent[p.component->id];
+      if (matches.is_null()) matches = ordered_json::array();
+      matches.push_back({{"analysis", a.number},
+                         {"retention_time", Number(p.retentionTime)},
+                         {"index", Number(*p.retentionIndex)},
+                         {"deviation", Number(p.indexDeviation)},
+                         {"correction", Number(p.indexCorrection)},
+                         {"reference", p.reference}});
+    }
+  return byComponent;
+}
+
 ordered_json Components(const CalcResults& results) {
   ordered_json list = ordered_json::array();
+  std::map<std::int32_t, ordered_json> matches = IndexMatches(results);
   for (const ComponentSummary& s : results.m_summaries) {
     const Component* c = s.component;
     const bool repeated = s.foundIn > 1;
@@ -72,6 +93,8 @@ ordered_json Components(const CalcResults& results) {
                     {"conforms", repeated ? ordered_json(s.conforms) : ordered_json(nullptr)},
                     {"found_in", s.foundIn},
                     {"identified_by", s.identifiedBy == IdentifiedBy::Index ? "index" : "name"}});
+    auto found = c ? matches.find(c->id) : matches.end();
+    list.back()["index_matches"] = found == matches.end() ? ordered_json::array() : std::move(found->second);
   }
   return list;
 }
@@ -137,7 +160,13 @@ ordered_json Compliance(const ComplianceSummary& summary) {
                        {"limit", f.limit ? Number(*f.limit) : ordered_json(nullptr)},
                        {"complies", f.complies ? ordered_json(*f.complies) : ordered_json(nullptr)}});
   }
-  return {{"limit_set", summary.limitSet}, {"limit_set_title", summary.limitTitle}, {"figures", std::move(figures)}};
+  return {{"limit_set", summary.limitSet},
+          {"limit_set_title", summary.limitTitle},
+          {"figures", std::move(figures)},
+          {"identified_mass", summary.identifiedMass ? Number(*summary.identifiedMass) : ordered_json(nullptr)},
+          {"min_identified", Number(summary.minIdentified)},
+          {"no_verdict_reason", summary.noVerdictReason.empty() ? ordered_json(nullptr)
+                                                                : ordered_json(Utf8(NoVerdictSentence(summary)))}};
 }
 
 }  // namespace

@@ -11,9 +11,11 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "calc/CalcResults.h"
 #include "calc/IdentificationOptions.h"
+#include "calc/MarkerSeries.h"
 #include "calc/ComplianceSummary.h"
 #include "calc/GroupComposition.h"
 #include "calc/MessageLists.h"
@@ -22,6 +24,7 @@
 #include "components/RegulatoryData.h"
 #include "data/AnalysisList.h"
 #include "report/ReportDocument.h"
+#include "session/RunSetup.h"
 
 namespace DataBase {
 class Handle;
@@ -57,6 +60,37 @@ struct BaseChange {
   BaseRead read;             // the load of the chosen base's file
 };
 
+// A calibration analysis of the database as the settings offer it for the marker analysis: what
+// identifies it, and the n-paraffin series found there (by its names when it has any, else by
+// its shape).
+struct MarkerChoice {
+  std::uint32_t id = 0;
+  std::int64_t date = 0;  // seconds since 1970 UTC
+  std::u16string sample;
+  std::int32_t paraffins = 0;          // n-paraffins found
+  double firstTime = 0.0, lastTime = 0.0;  // minutes, when some were found
+};
+
+// How reading the marker analysis of a set-up went.
+enum class MarkerLoad {
+  kNone,        // no marker analysis asked for, or identification by name only
+  kLoaded,
+  kNotFound,    // no visible analysis with that id: none is used
+  kNoMarkers,   // no n-paraffin series found there: kept, since another base may find one
+  kUnreadable,  // the database could not be read: none is used
+};
+
+// How applying a set-up went. The session keeps running whatever it says; the shells show it
+// (the window in message boxes and on its pages, zelvat-report as its exit status).
+struct SetupOutcome {
+  BaseChange base;  // the base in use after the set-up, and how its file was read
+  MarkerLoad markers = MarkerLoad::kNone;
+  MarkerSeries markerSeries;                   // kLoaded, kNoMarkers: the series found, or why none
+  std::string markerError;                     // kUnreadable: the database's text
+  std::optional<std::string> regulatoryError;  // the regulatory data could not be read
+  bool unknownLimitSet = false;                // the limit set named is not in the data
+};
+
 class AnalysisSession {
  public:
   AnalysisSession() = default;
@@ -66,10 +100,15 @@ class AnalysisSession {
 
   // ---- The run ----
 
-  // A new main window's run: no analyses; the stored base choice and its file, unless the
-  // library holds edits that no file has (they are kept). The first Recalculate follows once
-  // the pages are there.
-  BaseRead Start();
+  // A new run: no analyses; the set-up's base read from its file, unless the library holds
+  // edits that no file has (they are kept); then the rest of the set-up, as Apply does.
+  SetupOutcome Start(const RunSetup& setup);
+  // A changed set-up: its base as ChangeBase switches to it (or its file read, when the set-up
+  // names one), the identification with its marker analysis, the regulatory data and the limit
+  // set; then one recalculation. Edits no file holds are dropped only when
+  // `dropUnsavedEdits`; otherwise the base stays and `base.editsAtRisk` says why, while the
+  // rest of the set-up still applies.
+  SetupOutcome Apply(const RunSetup& setup, bool dropUnsavedEdits);
 
   // Loads the visible analyses `ids` in the given order (an id already listed counts as
   // loaded and changes nothing) and, when at least one counted, renumbers and recalculates.
@@ -116,21 +155,21 @@ class AnalysisSession {
   bool HasUnsavedEdits() const { return m_unsavedEdits; }
   // Analyses are loaded, yet no peak name of any of them is a component of the base.
   bool NothingIdentified() const { return !m_analyses.empty() && m_results.m_summaries.empty(); }
+  // Analyses are loaded, and none of their peaks has a name.
+  bool NoPeakNamed() const;
 
   // ---- Identification ----
 
-  // By name, or by name then by retention index within `window` index units, from the next
-  // recalculation on. The marker analysis stays as it is.
-  void SetIdentification(IdentificationMode mode, double window);
-  // How reading a marker analysis went: kNotFound (no visible analysis with that id) leaves
-  // none; kNoMarkers (fewer than two n-paraffins of the base found by name there, in elution
-  // order) keeps it, since another base may find them.
-  enum class MarkerLoad { kLoaded, kNotFound, kNoMarkers };
-  // The analysis `id` of the database becomes the marker analysis. Throws
-  // DataBase::SqlException.
-  MarkerLoad LoadMarkerAnalysis(DataBase::Handle& handle, std::uint32_t id);
-  void DropMarkerAnalysis();
   const IdentificationOptions& Identification() const { return m_identification; }
+  // How the marker analysis of the set-up in use was read.
+  MarkerLoad Markers() const { return m_markerLoad; }
+  // While the marker analysis of the set-up cannot serve: what is wrong and what to do, the
+  // warning every recalculation repeats among the system messages.
+  std::optional<std::u16string> MarkerProblem() const;
+  // The calibration analyses of `database` to choose the marker analysis from (see
+  // MarkerChoice), with `keep` among them even when it is none, as long as the database has it.
+  // Throws DataBase::SqlException.
+  std::vector<MarkerChoice> MarkerChoices(const std::optional<std::u16string>& database, std::uint32_t keep) const;
   // ---- The regulatory summary ----
 
   // Reads the regulated components and the limit sets of `folder`; their error, or nothing.
@@ -141,6 +180,8 @@ class AnalysisSession {
   // no limit set chosen, when the data has no set of that name.
   bool ChooseLimitSet(const std::string& name);
   const std::string& LimitSetName() const { return m_limitSet; }
+  // The folder the regulatory data was last read from (or could not be).
+  const std::filesystem::path& RegulatoryFolder() const { return m_regulatoryFolder; }
   // The figures of the last recalculation, with the verdicts of the chosen set; null before
   // the data was read.
   const ComplianceSummary* ComplianceFigures() const { return m_compliance ? &*m_compliance : nullptr; }
@@ -170,6 +211,12 @@ class AnalysisSession {
   void ComputeCompliance();
   // Runs `load` of `file` into the library and records how it went.
   BaseRead ReadBase(const std::filesystem::path& file, const std::function<bool()>& load);
+  // ChangeBase without its recalculation.
+  BaseChange SwitchBase(int newBase, bool dropUnsavedEdits);
+  // Everything of a set-up but its base.
+  void ApplyIdentificationAndLimits(const RunSetup& setup, SetupOutcome& outcome);
+  // The analysis `id` of the database becomes the marker analysis.
+  MarkerLoad LoadMarkerAnalysis(const std::optional<std::u16string>& database, std::uint32_t id, std::string& error);
 
   AnalysisList m_analyses;
   CComponentLibrary m_library;
@@ -181,9 +228,16 @@ class AnalysisSession {
   TextTable m_moreCalcsTexts;
   std::optional<Analysis> m_markerAnalysis;
   IdentificationOptions m_identification;  // its marker analysis points into m_markerAnalysis
+  MarkerLoad m_markerLoad = MarkerLoad::kNone;
+  std::uint32_t m_markerAssay = 0;  // the id asked for
+  std::string m_markerError;        // kUnreadable: the database's text
+  RunSetup m_applied;  // the set-up last applied
   RegulatoryData m_regulatory;
+  std::filesystem::path m_regulatoryFolder;
+  std::optional<std::string> m_regulatoryError;
   bool m_regulatoryLoaded = false;
   std::string m_limitSet;
+  double m_minIdentified = kDefaultMinIdentified;
   std::optional<ComplianceSummary> m_compliance;
   bool m_baseLoaded = false;
   bool m_unsavedEdits = false;

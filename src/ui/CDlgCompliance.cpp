@@ -68,12 +68,14 @@ void CDlgCompliance::SetChoices(const std::vector<Choice>& sets, const std::stri
 void CDlgCompliance::Show(const ComplianceSummary* summary) {
   m_rows.clear();
   m_failing.clear();
+  m_noVerdict = summary ? NoVerdictSentence(*summary) : std::u16string();
   if (summary) {
     m_rows = ComplianceTexts(*summary);
     for (std::size_t i = 0; i < summary->figures.size(); ++i)
       if (summary->figures[i].complies == false) m_failing.push_back(static_cast<int>(i));
   }
   FillGrid();
+  ShowNote();
 }
 
 void CDlgCompliance::ShowProblem(const std::u16string& text) {
@@ -84,8 +86,9 @@ void CDlgCompliance::ShowProblem(const std::u16string& text) {
 void CDlgCompliance::ShowNote() {
   auto* note = Item<QLabel>(kIdNote);
   if (!note) return;
-  note->setText(FromU16(m_problem.empty() ? res::LoadString(res::IDS_COMPLIANCE_NOTE) : m_problem));
-  note->setStyleSheet(m_problem.empty() ? QString() : QStringLiteral("QLabel { color: #b00000; }"));
+  const std::u16string& warning = m_problem.empty() ? m_noVerdict : m_problem;
+  note->setText(FromU16(warning.empty() ? res::LoadString(res::IDS_COMPLIANCE_NOTE) : warning));
+  note->setStyleSheet(warning.empty() ? QString() : QStringLiteral("QLabel { color: #b00000; }"));
 }
 
 void CDlgCompliance::FillChoices() {

@@ -41,6 +41,7 @@ class CDlgCompliance : public platform::TemplateDialog {
   std::string m_chosen;
   TextTable m_rows;
   std::u16string m_problem;
+  std::u16string m_noVerdict;  // why the figures shown have no verdicts; "" when they have
   std::vector<int> m_failing;  // rows whose quantity does not comply, drawn red
   QPointer<CGridCtrl> m_grid;
 

@@ -39,7 +39,8 @@ void CDlgCompsInfo::OnInitDialog() {
   };
   const Column columns[] = {{res::IDS_COL_NO, 45},        {res::IDS_COL_COMPONENT, 200}, {res::IDS_COL_GROUP, 110},
                             {0, 45},                      {res::IDS_COL_RETENTION, 120}, {res::IDS_COL_AREA, 100},
-                            {res::IDS_COL_MASS, 80},      {res::IDS_COL_IDENTIFIED, 90}, {res::IDS_COL_INDEX, 60}};
+                            {res::IDS_COL_MASS, 80},      {res::IDS_COL_IDENTIFIED, 90}, {res::IDS_COL_INDEX, 60},
+                            {res::IDS_COL_INDEX_DEVIATION, 90}, {res::IDS_COL_REFERENCE, 80}};
   int index = 0;
   for (const Column& c : columns) {
     QString title = c.title ? FromU16(res::LoadString(c.title)) : QStringLiteral("Cn");

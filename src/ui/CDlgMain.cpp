@@ -17,6 +17,7 @@
 
 #include "components/BaseChoice.h"
 #include "components/IdentificationSetting.h"
+#include "components/RegulatoryData.h"
 #include "data/Handle.h"
 #include "data/AnalysisFileName.h"
 #include "data/SqlException.h"
@@ -189,14 +190,16 @@ void CDlgMain::OnInitDialog() {
   m_nDevice = plugin::ProfileGetInt(u"settings", u"num_device", 0);
   UpdateData(false);
 
-  // A new window is a new run: no analyses, the stored base.
-  const BaseRead read = Session().Start();
-  ApplyIdentification(ReadIdentificationSetting());
-  if (!read.Ok()) {
-    // Said once the window is on the screen, over it.
-    m_baseError = BaseReadText(read);
-    QTimer::singleShot(0, wnd, [this] { ShowError(m_baseError); });
-  }
+  // A new window is a new run: no analyses, the stored set-up. What went wrong with it is said
+  // once the window is on the screen, over it.
+  const SetupOutcome outcome = Session().Start(StoredRunSetup());
+  m_startProblems.clear();
+  if (!outcome.base.read.Ok()) m_startProblems.push_back(BaseReadText(outcome.base.read));
+  if (const std::optional<QString> markers = MarkerProblemText()) m_startProblems.push_back(*markers);
+  if (!m_startProblems.isEmpty())
+    QTimer::singleShot(0, wnd, [this] {
+      for (const QString& text : m_startProblems) ShowError(text);
+    });
 
   m_listAnalyses = Item<QTreeWidget>(kIdList);
   if (m_listAnalyses) {
@@ -214,13 +217,14 @@ void CDlgMain::OnInitDialog() {
   }
 
   CreatePages();
-  StartCompliance();
+  StartCompliance(outcome.regulatoryError);
   // Right above the tabs, so that it is in sight whichever page is shown.
   m_baseState = new QLabel(wnd);
   m_baseState->setObjectName(QStringLiteral("baseState"));
   m_baseState->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   ShowBaseState();
   m_minTrackSize = MainWindowLayout::Install(*this, kIdList, kIdTab, m_maxTrackSize, m_baseState)->MinimumSize();
+  // The messages page empties the lists when it is made: the run's messages come again.
   Session().Recalculate();
   RefreshResults();
 
@@ -273,7 +277,11 @@ void CDlgMain::ShowBaseState() {
   const AnalysisSession& session = Session();
   const QString base = BaseName(session.Base());
   if (session.NothingIdentified()) {
-    m_baseState->setText(FromU16(platform::Format(res::LoadString(res::IDS_NOTHING_IDENTIFIED), ToU16(base))));
+    // Peaks without names want another identification, not another base.
+    const bool byName = session.Identification().mode == IdentificationMode::Names;
+    m_baseState->setText(byName && session.NoPeakNamed() ? Text(res::IDS_NOTHING_NAMED)
+                                               : FromU16(platform::Format(res::LoadString(res::IDS_NOTHING_IDENTIFIED),
+                                                                          ToU16(base))));
     m_baseState->setStyleSheet(QStringLiteral("QLabel { color: #b00000; font-weight: bold; }"));
   } else {
     const int id = session.BaseLoaded() ? res::IDS_BASE_IN_USE : res::IDS_BASE_IN_USE_NOT_READ;
@@ -312,24 +320,27 @@ void CDlgMain::RefreshResults() {
   ShowBaseState();
 }
 
-void CDlgMain::StartCompliance() {
-  AnalysisSession& session = Session();
-  CDlgCompliance& page = m_objects.compliance;
-  // A laboratory keeps its limit sets beside its bases; without them the page says why
-  // instead of a message box at every start.
-  const std::optional<std::string> error =
-      session.LoadRegulatoryData(RegulatoryDataFolder(BaseFilePath(session.Base()).parent_path()));
-  std::vector<CDlgCompliance::Choice> choices;
-  for (const LimitSet& set : session.Regulatory().limitSets) choices.push_back({set.name, platform::FromUtf8(set.title)});
-  session.ChooseLimitSet(ReadLimitSetSetting(session.Regulatory()));
-  page.SetChoices(choices, session.LimitSetName());
-  if (error) page.ShowProblem(platform::Format(res::LoadString(res::IDS_LIMITS_ERROR), platform::FromUtf8(*error)));
-  page.m_onChoice = [this](const std::string& name) {
+void CDlgMain::StartCompliance(const std::optional<std::string>& error) {
+  ShowComplianceChoices(error);
+  m_objects.compliance.m_onChoice = [this](const std::string& name) {
     Session().ChooseLimitSet(name);
     if (!WriteLimitSetSetting(name))
       ShowError(Text(res::IDS_LIMIT_SET_NOT_STORED));
     m_objects.compliance.Show(Session().ComplianceFigures());
+    m_objects.messages.ShowText();  // whether the figures suffice for a verdict
   };
+}
+
+void CDlgMain::ShowComplianceChoices(const std::optional<std::string>& error) {
+  const AnalysisSession& session = Session();
+  CDlgCompliance& page = m_objects.compliance;
+  std::vector<CDlgCompliance::Choice> choices;
+  for (const LimitSet& set : session.Regulatory().limitSets) choices.push_back({set.name, platform::FromUtf8(set.title)});
+  page.SetChoices(choices, session.LimitSetName());
+  // A laboratory keeps its limit sets beside its bases; without them the page says why
+  // instead of a message box at every start.
+  page.ShowProblem(error ? platform::Format(res::LoadString(res::IDS_LIMITS_ERROR), platform::FromUtf8(*error))
+                         : std::u16string());
 }
 
 void CDlgMain::PostAnalysesChanged() {
@@ -436,42 +447,38 @@ void CDlgMain::OnComponents() {
 }
 
 void CDlgMain::OnBaseChoice() {
+  AnalysisSession& session = Session();
   CSettings settings;
-  if (settings.DoModal(Window()) != platform::kIdOk) return;
-  AnalysisSession& session = Session();
-  if (settings.m_bIdentificationChanged) ApplyIdentification(settings.m_identification);
-  BaseChange change = session.ChangeBase(settings.m_nBase, false);
-  if (change.editsAtRisk && AskToDropEdits()) change = session.ChangeBase(settings.m_nBase, true);
-  // Only a good load recalculates: on every other path the components in use stay, and
-  // another identification still asks for a recalculation of them.
-  const bool recalculated = !change.unchanged && !change.editsAtRisk && change.read.Ok();
-  if (settings.m_bIdentificationChanged && !recalculated) {
-    session.Recalculate();
-    RefreshResults();
-  }
-  if (change.unchanged || change.editsAtRisk) return;
-  if (change.save.outcome == BaseWrite::kFailed) ShowBaseWriteError(change.save);
-  if (!change.read.Ok()) {
-    ShowBaseState();
-    ShowBaseReadError(change.read);
-    return;
-  }
-  RefreshResults();
-}
-
-void CDlgMain::ApplyIdentification(const IdentificationSetting& setting) {
-  AnalysisSession& session = Session();
-  session.SetIdentification(setting.byIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names,
-                            setting.window);
-  session.DropMarkerAnalysis();
-  if (!setting.byIndex || setting.markerAssay == 0) return;
-  // A marker analysis that cannot be read is none: each analysis without markers of its own
-  // then says so among the system messages.
+  // The calibration analyses to choose the marker analysis from; a database that cannot be read
+  // offers none but the one stored.
   try {
-    DataBase::Handle handle(DataBaseConnection::Instance().Location());
-    session.LoadMarkerAnalysis(handle, setting.markerAssay);
+    settings.m_markerChoices = session.MarkerChoices(StoredRunSetup().database, ReadIdentificationSetting().markerAssay);
   } catch (const DataBase::SqlException&) {
   }
+  if (settings.DoModal(Window()) != platform::kIdOk) return;
+  // What the dialog chose, even where the host could not keep it; the limit set stays the
+  // one the compliance page shows.
+  RunSetup setup = StoredRunSetup();
+  setup.base = settings.m_nBase;
+  const IdentificationSetting& identification = settings.m_identification;
+  setup.identification = identification.byIndex ? IdentificationMode::NamesThenIndex : IdentificationMode::Names;
+  setup.indexWindow = identification.window;
+  setup.markerAssay = identification.markerAssay;
+  setup.markerFirstCarbon = identification.markerFirstCarbon;
+  setup.limitSet = session.LimitSetName();
+  SetupOutcome outcome = session.Apply(setup, false);
+  if (outcome.base.editsAtRisk && AskToDropEdits()) outcome = session.Apply(setup, true);
+  ShowComplianceChoices(outcome.regulatoryError);
+  RefreshResults();
+  if (outcome.base.save.outcome == BaseWrite::kFailed) ShowBaseWriteError(outcome.base.save);
+  if (!outcome.base.read.Ok()) ShowBaseReadError(outcome.base.read);
+  if (const std::optional<QString> markers = MarkerProblemText()) ShowError(*markers);
+}
+
+std::optional<QString> CDlgMain::MarkerProblemText() const {
+  // The same sentence the system messages carry while the marker analysis cannot serve.
+  const std::optional<std::u16string> problem = Session().MarkerProblem();
+  return problem ? std::optional<QString>(FromU16(*problem)) : std::nullopt;
 }
 
 bool CDlgMain::AskToDropEdits() {

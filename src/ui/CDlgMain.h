@@ -7,12 +7,14 @@
 #include <QPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/ui/TemplateDialog.h"
 
-struct IdentificationSetting;
 
 class AnalysisSession;
 class QLabel;
@@ -83,8 +85,10 @@ class CDlgMain : public platform::TemplateDialog {
   AnalysisSession& Session() const;
   void FillListView();
   void CreatePages();
-  // Reads the limit sets, restores the stored choice and lets the compliance page change it.
-  void StartCompliance();
+  // Offers the limit sets on the compliance page and lets it change the choice.
+  void StartCompliance(const std::optional<std::string>& error);
+  // The limit sets of the regulatory data in use, the one chosen, and why there are none.
+  void ShowComplianceChoices(const std::optional<std::string>& error);
   // The line above the pages: the base in use, and that no peak name was found in it.
   void ShowBaseState();
   void ShowError(const QString& text);
@@ -92,15 +96,14 @@ class CDlgMain : public platform::TemplateDialog {
   void ShowBaseWriteError(const BaseWrite& write);
   // Edits no file holds would be lost by loading the base: true when the user agrees.
   bool AskToDropEdits();
-  // The identification of "Настройки анализа" into the session, the marker analysis read from
-  // the host's database.
-  void ApplyIdentification(const IdentificationSetting& setting);
+  // What the run says of a marker analysis that cannot serve, if anything.
+  std::optional<QString> MarkerProblemText() const;
   std::vector<std::uint32_t> SelectedIds() const;
   void PostAnalysesChanged();
 
   ModuleObjects& m_objects;
   QPointer<QLabel> m_baseState;
-  QString m_baseError;
+  QStringList m_startProblems;  // said once the window is on the screen
 };
 
 // The menu command: makes the main window once, owned by `hostWindow`, and shows it.

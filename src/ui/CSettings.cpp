@@ -1,7 +1,8 @@
 #include "ui/CSettings.h"
 
+#include <QComboBox>
 #include <QLineEdit>
-#include <charconv>
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -13,20 +14,36 @@
 #include "platform/ui/UiSeams.h"
 #include "res/ResourceModule.h"
 
-namespace {
-
-// A window wider than this is no identification any more.
-constexpr double kLargestWindow = 1000.0;
-
-}  // namespace
-
 CSettings::CSettings() : TemplateDialog(kTemplate) {}
 
 void CSettings::DoDataExchange(platform::DataExchange& dx) {
   dx.Radio(kIdGost, m_nBase);
   dx.Radio(kIdByName, m_nIdentify);
   dx.Text(kIdWindow, m_strWindow);
-  dx.Text(kIdMarkerAssay, m_nMarkerAssay);
+  dx.Text(kIdFirstCarbon, m_nFirstCarbon);
+}
+
+void CSettings::FillMarkerChoices() {
+  auto* list = Item<QComboBox>(kIdMarkerAssay);
+  if (!list) return;
+  list->clear();
+  list->addItem(platform::FromU16(res::LoadString(res::IDS_NO_MARKER_ANALYSIS)), 0);
+  bool listed = m_nMarkerAssay == 0;
+  for (const MarkerChoice& c : m_markerChoices) {
+    const auto id = static_cast<std::int32_t>(c.id);
+    const std::u16string date = platform::FormatLocalTime(c.date, u"%d.%m.%y %H:%M");
+    const std::u16string text =
+        c.paraffins > 0 ? platform::Format(res::LoadString(res::IDS_MARKER_CHOICE), id, date, c.sample, c.paraffins,
+                                           platform::Format(u"%.2f", c.firstTime), platform::Format(u"%.2f", c.lastTime))
+                        : platform::Format(res::LoadString(res::IDS_MARKER_CHOICE_NONE), id, date, c.sample);
+    list->addItem(platform::FromU16(text), id);
+    listed = listed || id == m_nMarkerAssay;
+  }
+  // A stored analysis the database no longer shows is still what the setting says.
+  if (!listed)
+    list->addItem(platform::FromU16(platform::Format(res::LoadString(res::IDS_MARKER_CHOICE_MISSING), m_nMarkerAssay)),
+                  m_nMarkerAssay);
+  list->setCurrentIndex(std::max(0, list->findData(m_nMarkerAssay)));
 }
 
 void CSettings::OnInitDialog() {
@@ -38,21 +55,9 @@ void CSettings::OnInitDialog() {
   m_nIdentify = m_shown.byIndex ? 1 : 0;
   m_strWindow = platform::Format(u"%g", m_shown.window);
   m_nMarkerAssay = static_cast<std::int32_t>(m_shown.markerAssay);
+  m_nFirstCarbon = m_shown.markerFirstCarbon;
   UpdateData(false);
-}
-
-std::optional<double> CSettings::TypedWindow() const {
-  std::string text = platform::ToUtf8(m_strWindow);
-  text.erase(0, text.find_first_not_of(' '));
-  text.erase(text.find_last_not_of(' ') + 1);
-  for (char& c : text)
-    if (c == ',') c = '.';
-  double window = 0.0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), window);
-  if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(window) ||
-      window < 0.0 || window > kLargestWindow)
-    return std::nullopt;
-  return window;
+  FillMarkerChoices();
 }
 
 void CSettings::Warn(int stringId, int controlId) {
@@ -67,18 +72,20 @@ void CSettings::Warn(int stringId, int controlId) {
 void CSettings::OnOK() {
   if (!UpdateData(true)) return;
   if (m_nBase != kBaseGost && m_nBase != kBaseAstm) return;  // no button checked: nothing to store
-  const std::optional<double> window = TypedWindow();
+  const std::optional<double> window = ParseIndexWindow(m_strWindow);
   if (!window) return Warn(res::IDS_ENTER_INDEX_WINDOW, kIdWindow);
-  if (m_nMarkerAssay < 0) return Warn(res::IDS_ENTER_MARKER_ASSAY, kIdMarkerAssay);
+  if (m_nFirstCarbon < 0 || m_nFirstCarbon > kLargestFirstCarbon) return Warn(res::IDS_ENTER_FIRST_CARBON, kIdFirstCarbon);
+  if (auto* list = Item<QComboBox>(kIdMarkerAssay)) m_nMarkerAssay = list->currentData().toInt();
   // A choice the host cannot keep is still used, but never passed off as stored.
   if (!WriteBaseSetting(m_nBase))
     platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_BASE_SETTING_NOT_STORED)),
                              Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
   m_identification =
-      IdentificationSetting{m_nIdentify == 1, KeptWindow(*window), static_cast<std::uint32_t>(m_nMarkerAssay)};
+      IdentificationSetting{m_nIdentify == 1, *window, static_cast<std::uint32_t>(m_nMarkerAssay), m_nFirstCarbon};
   m_bIdentificationChanged = m_identification.byIndex != m_shown.byIndex ||
                              m_identification.window != m_shown.window ||
-                             m_identification.markerAssay != m_shown.markerAssay;
+                             m_identification.markerAssay != m_shown.markerAssay ||
+                             m_identification.markerFirstCarbon != m_shown.markerFirstCarbon;
   // Written only when changed, so that an OK that changes nothing writes what it always did.
   if (m_bIdentificationChanged && !WriteIdentificationSetting(m_identification))
     platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_IDENTIFICATION_NOT_STORED)),

@@ -1,13 +1,17 @@
 #pragma once
 // "Настройки анализа" (template 115): the choice of the component base, GOST 52714 or ASTM
 // D6730, kept in the setting "SourceDateBase"; and how peaks are identified (by name, or by
-// name then by retention index, its window and the marker analysis), kept beside it.
+// name then by retention index, its window, the marker analysis chosen among the calibration
+// analyses and the carbon number of its first n-paraffin), kept beside it.
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include <vector>
+
 #include "components/IdentificationSetting.h"
 #include "platform/ui/TemplateDialog.h"
+#include "session/AnalysisSession.h"
 
 class CSettings : public platform::TemplateDialog {
  public:
@@ -19,12 +23,17 @@ class CSettings : public platform::TemplateDialog {
   static constexpr int kIdByName = 1040;  // first radio button of the identification group
   static constexpr int kIdByIndex = 1041;
   static constexpr int kIdWindow = 1042;
-  static constexpr int kIdMarkerAssay = 1043;
+  static constexpr int kIdMarkerAssay = 1043;  // the list of calibration analyses
+  static constexpr int kIdFirstCarbon = 1044;
 
   std::int32_t m_nBase = 0;        // 0 GOST, 1 ASTM
   std::int32_t m_nIdentify = 0;    // 0 by name, 1 by name then by index
   std::u16string m_strWindow;      // index units; "." or "," before the decimals
   std::int32_t m_nMarkerAssay = 0;  // 0: none
+  std::int32_t m_nFirstCarbon = 0;  // 0: the marker analysis's n-paraffins by their names
+  // The marker analyses to offer, the stored one among them (the main window reads them from
+  // the database before the dialog opens).
+  std::vector<MarkerChoice> m_markerChoices;
   // After OK: the identification chosen, and whether it differs from the one shown at first.
   IdentificationSetting m_identification;
   bool m_bIdentificationChanged = false;
@@ -35,9 +44,9 @@ class CSettings : public platform::TemplateDialog {
   void OnOK() override;
 
  private:
-  // The window typed, or nothing when it is no number from 0 to 1000.
-  std::optional<double> TypedWindow() const;
   void Warn(int stringId, int controlId);
+  // The list of marker analyses, the stored one chosen.
+  void FillMarkerChoices();
 
   IdentificationSetting m_shown;
 };

@@ -9,7 +9,7 @@
   (files), таблицы групп по числу атомов углерода (conc_table, до трех, каждая в своих
   единицах), таблица компонентов (comps_table), октановые числа (octane_table),
   дополнительные расчеты (more_calcs), соответствие нормам (compliance), ошибки (msg_head),
-  хроматограммы (chromatograms), заключение (conclusion). Диаграмма группового состава
+  хроматограммы (chromatograms), заключение (conclusion), предупреждения (warn_head). Диаграмма группового состава
   строится по итоговой строке таблицы в массовых процентах, если такая таблица есть.
 
   Числа документа записаны с полной точностью; протокол показывает их округленными так, как
@@ -99,6 +99,7 @@
           .verdict-no { color: #b00020; font-weight: bold; }
           .unit { font-weight: normal; color: #333; }
           .note { font-size: 8.5pt; color: #444; margin: 1mm 0 0 0; }
+          .note.doubt { color: #b00020; font-weight: bold; }
           .chart { margin: 1mm 0 2mm 0; break-inside: avoid; page-break-inside: avoid; }
           .chart svg { width: 100%; height: auto; display: block; }
           figure.chromatogram { margin: 0 0 4mm 0; break-inside: avoid; page-break-inside: avoid; }
@@ -154,6 +155,7 @@
     <xsl:apply-templates select="more_calcs"/>
     <xsl:apply-templates select="compliance"/>
     <xsl:apply-templates select="msg_head"/>
+    <xsl:apply-templates select="warn_head"/>
     <xsl:apply-templates select="chromatograms"/>
     <xsl:apply-templates select="conclusion"/>
     <xsl:apply-templates select="operator_str"/>
@@ -367,6 +369,7 @@
         </tbody>
       </table>
       <p class="note">Для групп указан вклад группы в октановое число смеси; последняя строка — октановое число бензина.</p>
+      <xsl:apply-templates select="identification_note"/>
     </section>
   </xsl:template>
 
@@ -382,7 +385,14 @@
           <tr><td class="text">Давление насыщенных паров смеси, кПа</td><td class="num"><xsl:call-template name="figure"><xsl:with-param name="text" select="pressure"/><xsl:with-param name="decimals" select="1"/></xsl:call-template></td></tr>
         </tbody>
       </table>
+      <xsl:apply-templates select="identification_note"/>
     </section>
+  </xsl:template>
+
+  <!-- Доля массы пробы, определенная слишком малой для заключения: цифры раздела относятся
+       только к определенной части. -->
+  <xsl:template match="identification_note">
+    <p class="note doubt"><xsl:value-of select="."/></p>
   </xsl:template>
 
   <!-- Соответствие нормам выбранного набора; заголовки столбцов берутся из документа, чтобы
@@ -413,6 +423,7 @@
           </xsl:for-each>
         </tbody>
       </table>
+      <xsl:if test="string(no_verdict) != ''"><p class="note doubt"><xsl:value-of select="no_verdict"/></p></xsl:if>
       <p class="note"><xsl:value-of select="note"/></p>
       <xsl:if test="string(source) != ''"><p class="note"><xsl:value-of select="source"/></p></xsl:if>
     </section>
@@ -575,6 +586,18 @@
               </xsl:otherwise>
             </xsl:choose>
           </li>
+        </xsl:for-each>
+      </ol>
+    </section>
+  </xsl:template>
+
+  <!-- Предупреждения о том, к чему относятся цифры отчета. -->
+  <xsl:template match="warn_head">
+    <section class="warnings" id="warnings">
+      <h2>Предупреждения</h2>
+      <ol class="messages">
+        <xsl:for-each select="table_msg">
+          <li value="{num}"><xsl:value-of select="normalize-space(msg_str)"/></li>
         </xsl:for-each>
       </ol>
     </section>

@@ -10,8 +10,8 @@
   Each section appears only when the document has its element: the list of files (files), the
   group tables by carbon number (conc_table, up to three, each in its own basis), the component
   table (comps_table), octane numbers (octane_table), additional calculations (more_calcs),
-  compliance with limits (compliance), errors (msg_head), chromatograms (chromatograms), the
-  conclusion (conclusion). The group chart is drawn from the total row of the mass per cent
+  compliance with limits (compliance), errors (msg_head), warnings (warn_head), chromatograms
+  (chromatograms), the conclusion (conclusion). The group chart is drawn from the total row of the mass per cent
   table when there is one.
 
   The document holds every figure at full precision; the report shows them rounded as the
@@ -102,6 +102,7 @@
           .verdict-no { color: #b00020; font-weight: bold; }
           .unit { font-weight: normal; color: #333; }
           .note { font-size: 8.5pt; color: #444; margin: 1mm 0 0 0; }
+          .note.doubt { color: #b00020; font-weight: bold; }
           .chart { margin: 1mm 0 2mm 0; break-inside: avoid; page-break-inside: avoid; }
           .chart svg { width: 100%; height: auto; display: block; }
           figure.chromatogram { margin: 0 0 4mm 0; break-inside: avoid; page-break-inside: avoid; }
@@ -157,6 +158,7 @@
     <xsl:apply-templates select="more_calcs"/>
     <xsl:apply-templates select="compliance"/>
     <xsl:apply-templates select="msg_head"/>
+    <xsl:apply-templates select="warn_head"/>
     <xsl:apply-templates select="chromatograms"/>
     <xsl:apply-templates select="conclusion"/>
     <xsl:apply-templates select="operator_str"/>
@@ -370,6 +372,7 @@
         </tbody>
       </table>
       <p class="note">For each group its contribution to the octane number of the mixture; the last row is the octane number of the gasoline.</p>
+      <xsl:apply-templates select="identification_note"/>
     </section>
   </xsl:template>
 
@@ -385,7 +388,14 @@
           <tr><td class="text">Saturated vapour pressure of the mixture, kPa</td><td class="num"><xsl:call-template name="figure"><xsl:with-param name="text" select="pressure"/><xsl:with-param name="decimals" select="1"/></xsl:call-template></td></tr>
         </tbody>
       </table>
+      <xsl:apply-templates select="identification_note"/>
     </section>
+  </xsl:template>
+
+  <!-- Too little of the sample's mass identified for a verdict: the section's figures stand for
+       the identified part only. -->
+  <xsl:template match="identification_note">
+    <p class="note doubt"><xsl:value-of select="."/></p>
   </xsl:template>
 
   <!-- Compliance with the chosen limit set; the column titles come from the document, in the
@@ -416,6 +426,7 @@
           </xsl:for-each>
         </tbody>
       </table>
+      <xsl:if test="string(no_verdict) != ''"><p class="note doubt"><xsl:value-of select="no_verdict"/></p></xsl:if>
       <p class="note"><xsl:value-of select="note"/></p>
       <xsl:if test="string(source) != ''"><p class="note"><xsl:value-of select="source"/></p></xsl:if>
     </section>
@@ -425,6 +436,18 @@
   <xsl:template match="msg_head">
     <section class="errors" id="errors">
       <h2>Errors</h2>
+      <ol class="messages">
+        <xsl:for-each select="table_msg">
+          <li value="{num}"><xsl:value-of select="normalize-space(msg_str)"/></li>
+        </xsl:for-each>
+      </ol>
+    </section>
+  </xsl:template>
+
+  <!-- Warnings about what the report's figures stand for. -->
+  <xsl:template match="warn_head">
+    <section class="warnings" id="warnings">
+      <h2>Warnings</h2>
       <ol class="messages">
         <xsl:for-each select="table_msg">
           <li value="{num}"><xsl:value-of select="normalize-space(msg_str)"/></li>

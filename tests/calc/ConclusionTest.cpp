@@ -7,6 +7,7 @@
 #include "calc/Conclusion.h"
 #include "calc/GroupComposition.h"
 #include "components/RegulatoryData.h"
+#include "platform/Format.h"
 
 using namespace calctest;
 
@@ -29,8 +30,10 @@ struct Recalculated {
     engine.Recalculate(Analyses(runs), library);
     groups.ComputeGroups(engine.results);
   }
-  ComplianceSummary Summary(const LimitSet* limits) const {
-    return ComputeCompliance(engine.results, groups, 0, LoadRegulatoryData(ZELVAT_SOURCE_DIR "/bases"), limits);
+  // `minIdentified` 0: verdicts whatever share of the mass is identified.
+  ComplianceSummary Summary(const LimitSet* limits, double minIdentified = 0.0) const {
+    return ComputeCompliance(engine.results, groups, 0, LoadRegulatoryData(ZELVAT_SOURCE_DIR "/bases"), limits,
+                             minIdentified);
   }
 };
 
@@ -135,6 +138,25 @@ TEST(Conclusion, NoVerdictWhileAFigureCannotBeComputedOrTheSummaryHoldsItsVerdic
   EXPECT_TRUE(conclusion.verdictsWithheld);
   EXPECT_EQ(conclusion.complies, std::nullopt);
   EXPECT_TRUE(conclusion.exceeded.empty());
+
+  // Less identified than the threshold asks: the summary withholds its verdicts, even an
+  // exceeded one, and its reason with the share is the conclusion's.
+  const LimitSet strict{"lab", "", "", {{Regulated::kBenzene, {0.001, ""}}}};
+  const double share = *run.Summary(nullptr).identifiedMass;
+  summary = run.Summary(&strict, share + 0.01);
+  EXPECT_EQ(summary.figures[0].complies, std::nullopt);
+  EXPECT_TRUE(summary.figures[0].value);
+  conclusion = DrawConclusion(run.engine.results, 2, &summary);
+  EXPECT_TRUE(conclusion.verdictsWithheld);
+  EXPECT_EQ(conclusion.noVerdictReason, summary.noVerdictReason);
+  EXPECT_EQ(NoVerdictSentence(summary),
+            u"Заключение о соответствии нормам не дается: идентифицировано лишь " + platform::Format(u"%.2f", share) +
+                u" % массы пробы, меньше " + platform::FormatG(share + 0.01, 6) +
+                u" %; рассчитанные показатели относятся только к идентифицированной части.");
+  // At the threshold itself the verdicts stand.
+  summary = run.Summary(&strict, share);
+  EXPECT_EQ(summary.figures[0].complies, false);
+  EXPECT_EQ(summary.noVerdictReason, u"");
 }
 
 }  // namespace

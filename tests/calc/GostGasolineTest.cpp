@@ -146,8 +146,9 @@ TEST(GostGasoline, FiguresOfTwoParallelRuns) {
 
 // The same two runs with every name gone but the n-paraffins', identified by retention index:
 // each peak finds the component its name gave it, except the second peak of benzene in run 2,
-// which loses benzene to the first (nearer) one; the composition moves by less than its rounding
-// in the fourth digit.
+// which loses benzene to the first (nearer) one and takes the next record within the window,
+// 3,3-dimethylpentane, 1.3 units off; the composition moves by less than its rounding in the
+// fourth digit.
 TEST(GostGasoline, UnnamedRunsIdentifiedByIndex) {
   CComponentLibrary lib;
   ASSERT_TRUE(lib.LoadBase(kSource + "/bases/GASOLINE-GOST.csv"));
@@ -168,20 +169,29 @@ TEST(GostGasoline, UnnamedRunsIdentifiedByIndex) {
       const Peak& peak = named[a].peaks[p];
       const PeakResult &x = truth.results.m_analyses[a].peaks[p], &y = run.results.m_analyses[a].peaks[p];
       SCOPED_TRACE(platform::ToUtf8(peak.name) + " " + std::to_string(peak.time));
-      if (a == 1 && peak.name == u"Бензол" && peak.area == 75.0) EXPECT_EQ(y.component, nullptr);
+      if (a == 1 && peak.name == u"Бензол" && peak.area == 75.0) {
+        ASSERT_NE(y.component, nullptr);
+        EXPECT_EQ(y.component->name, u"3,3-Диметилпентан");
+        EXPECT_NEAR(y.indexDeviation, -1.333, 1e-3);
+      }
       else EXPECT_EQ(y.component, x.component);
     }
-  const std::u16string markers = u"по индексу удерживания определено пиков: %d. Маркеры этого анализа: "
-                                 u"C4, C5, C6, C7, C8, C10, C11.";
+  // The named peaks and the n-paraffins found agree with the base to the hundredth: the retune
+  // finds no correction to make.
+  const std::u16string markers = u"по индексу удерживания определено пиков: 53. Маркеры этого анализа: "
+                                 u"C4, C5, C6, C7, C8, C10, C11. Шкала индексов уточнена по опорным пикам (%d), "
+                                 u"поправка от +0.0 до +0.0 ед.";
   EXPECT_EQ(run.messages.m_infos,
-            (std::vector<std::u16string>{u"Анализ 1: " + platform::Format(markers, 53),
+            (std::vector<std::u16string>{u"Анализ 1: " + platform::Format(markers, 59),
                                          u"Анализ 1 содержит 3 неопределенных компонентов.",
-                                         u"Анализ 2: " + platform::Format(markers, 52),
-                                         u"Анализ 2 содержит 4 неопределенных компонентов."}));
-  ASSERT_EQ(run.results.m_summaries.size(), truth.results.m_summaries.size());
+                                         u"Анализ 2: " + platform::Format(markers, 57),
+                                         u"Анализ 2 содержит 3 неопределенных компонентов."}));
+  std::vector<ComponentSummary> summaries = run.results.m_summaries;
+  std::erase_if(summaries, [](const ComponentSummary& s) { return s.component->name == u"3,3-Диметилпентан"; });
+  ASSERT_EQ(summaries.size(), truth.results.m_summaries.size());
   for (size_t i = 0; i < truth.results.m_summaries.size(); ++i) {
-    EXPECT_EQ(run.results.m_summaries[i].component, truth.results.m_summaries[i].component);
-    EXPECT_NEAR(run.results.m_summaries[i].massPercent, truth.results.m_summaries[i].massPercent, 5e-3);
+    EXPECT_EQ(summaries[i].component, truth.results.m_summaries[i].component);
+    EXPECT_NEAR(summaries[i].massPercent, truth.results.m_summaries[i].massPercent, 5e-3);
   }
   EXPECT_NEAR(run.results.m_totals.known.mass, truth.results.m_totals.known.mass, 5e-3);
 }

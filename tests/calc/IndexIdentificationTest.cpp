@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
+#include <set>
 
 #include "CalcFixtures.h"
 #include "LiteralRecalculate.h"
 #include "calc/GroupComposition.h"
+#include "calc/IndexCorrectionFit.h"
 #include "calc/IndexIdentifier.h"
+#include "calc/MarkerSeries.h"
 #include "calc/RetentionIndexScale.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
@@ -62,6 +66,45 @@ TEST(RetentionIndexScale, UnusableWithoutTwoMarkersInElutionOrder) {
     EXPECT_FALSE(scale.Usable());
     EXPECT_FALSE(scale.IndexAt(5.5));
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The correction of a column.
+
+// A hump of two units between two n-paraffins, as a column of another film gives it.
+double Hump(double index) { return -2.0 * std::sin(std::numbers::pi * (index - 600.0) / 100.0); }
+
+TEST(IndexCorrectionFit, FollowsABendAndLeavesAWrongReferenceAside) {
+  std::vector<IndexCorrectionFit::Point> named, more;
+  for (double x = 600.0; x <= 700.0; x += 2.5) named.push_back({x, Hump(x)});
+  more.push_back({651.0, Hump(651.0) + 3.0});  // matched to a record three units off
+  IndexCorrectionFit fit;
+  fit.Share(named);
+  IndexCorrection curve;
+  fit.Fit(more, curve);
+  ASSERT_FALSE(curve.Empty());
+  for (double x = 600.0; x <= 700.0; x += 5.0) EXPECT_NEAR(curve.At(x), Hump(x), 0.1) << x;
+  // Constant beyond the references.
+  EXPECT_EQ(curve.At(500.0), curve.At(600.0));
+  EXPECT_EQ(curve.At(900.0), curve.At(700.0));
+  EXPECT_NEAR(curve.Least(), -2.0, 0.1);
+  EXPECT_NEAR(curve.Greatest(), 0.0, 0.1);
+
+  // Too few references, or one that is no number: no correction.
+  const std::vector<IndexCorrectionFit::Point> few = {{600, 1}, {610, 1}, {620, 1}, {630, 1}};
+  fit.Share(few);
+  fit.Fit({}, curve);
+  EXPECT_TRUE(curve.Empty());
+  EXPECT_EQ(curve.At(610.0), 0.0);
+  fit.Fit({{640.0, NAN}}, curve);
+  EXPECT_TRUE(curve.Empty());
+  fit.Fit({{640.0, 1.0}}, curve);
+  ASSERT_FALSE(curve.Empty());
+  EXPECT_NEAR(curve.At(615.0), 1.0, 1e-6);
+  // References out of order are taken in order.
+  fit.Share({{630, 1}, {600, 1}, {620, 1}, {610, 1}, {640, 1}});
+  fit.Fit({}, curve);
+  EXPECT_NEAR(curve.At(625.0), 1.0, 1e-6);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -141,10 +184,16 @@ TEST(IndexIdentification, AssignmentRules) {
       {"tie of records: the earlier in library order, not the lower index", {{u"", 5.5625}}, 10.0, {{u"B", 'i'}}},
       {"two records at one index: the earlier", {{u"", 6.5}}, 1.5, {{u"C", 'i'}}},
       {"record claimed twice: the closer peak wins", {{u"", 5.496}, {u"", 5.502}}, 1.5, {{u"-", '-'}, {u"A", 'i'}}},
-      {"a tie of peaks: the earlier", {{u"", 6.375}, {u"", 6.625}}, 20.0, {{u"C", 'i'}, {u"-", '-'}}},
+      {"a tie of peaks: the earlier", {{u"", 7.85}, {u"", 7.95}}, 10.0, {{u"High", 'i'}, {u"-", '-'}}},
+      {"two peaks, two records at one index: one each, in library order", {{u"", 6.375}, {u"", 6.625}}, 20.0,
+       {{u"C", 'i'}, {u"D", 'i'}}},
       {"found by name, not taken again by index", {{u"", 5.5}, {u"a", 5.6}}, 1.5, {{u"-", '-'}, {u"A", 'n'}}},
-      {"the nearest record taken: no fall-back to the next", {{u"A", 5.5}, {u"", 5.508}}, 20.0,
+      {"the nearest record taken by name: the next one within the window", {{u"A", 5.5}, {u"", 5.508}}, 20.0,
+       {{u"A", 'n'}, {u"B", 'i'}}},
+      {"the nearest record taken by name, the next one outside the window", {{u"A", 5.5}, {u"", 5.508}}, 1.5,
        {{u"A", 'n'}, {u"-", '-'}}},
+      {"one matching over the run: the earlier peak takes the earlier record, not nothing", {{u"", 5.57}, {u"", 5.61}},
+       10.0, {{u"A", 'i'}, {u"B", 'i'}}},
       {"a marker found by name is not taken again", {{u"", 6.0}}, 1.5, {{u"-", '-'}}},
       {"outside the window", {{u"", 6.3}, {u"", 6.483}, {u"", 6.514}}, 1.5, {{u"-", '-'}, {u"-", '-'}, {u"C", 'i'}}},
       {"window zero: only the exact index", {{u"", 6.5}, {u"", 5.5000001}}, 0.0, {{u"C", 'i'}, {u"-", '-'}}},
@@ -173,11 +222,19 @@ TEST(IndexIdentification, IndicesAndCounts) {
   engine.messages.Clear();
   engine.results.Recalculate(list, lib, engine.messages, ByIndex());
   const AnalysisResult& r = engine.results.m_analyses[0];
-  // The scale gives every peak its index; the peaks no name identified carry theirs.
+  // The scale gives every peak its index; the peaks no name identified carry theirs. Too few
+  // references for a retune: no correction, no reference.
   ASSERT_TRUE(r.indexScale.Usable());
   EXPECT_TRUE(r.ownMarkers);
-  EXPECT_EQ(r.indexScale.IndexAt(r.peaks[0].retentionTime), 500.0);
+  EXPECT_TRUE(r.indexCorrection.Empty());
+  std::size_t segment = 0;
+  EXPECT_EQ(r.RetentionIndexOf(r.peaks[0], segment), 500.0);
   EXPECT_FALSE(r.peaks[0].retentionIndex);
+  for (const PeakResult& p : r.peaks) {
+    EXPECT_EQ(p.indexCorrection, 0.0);
+    EXPECT_FALSE(p.reference);
+  }
+  EXPECT_EQ(r.peaks[3].indexDeviation, 0.0);
   ASSERT_TRUE(r.peaks[4].retentionIndex);
   EXPECT_NEAR(*r.peaks[4].retentionIndex, 630.0, 1e-9);
   EXPECT_EQ(r.peaks[4].retentionIndex, r.indexScale.IndexAt(r.peaks[4].retentionTime));
@@ -195,7 +252,12 @@ TEST(IndexIdentification, IndicesAndCounts) {
             (std::vector<std::u16string>{
                 u"Анализ 2: по индексу удерживания определено пиков: 2. Маркеры этого анализа: C5, C6, C7.",
                 u"Анализ 2 содержит 3 неопределенных компонентов. Из них 2 безымянных компонентов."}));
-  EXPECT_TRUE(engine.messages.m_warnings.empty());
+  // The peak at 3 minutes lies before the markers: said, as the report says it.
+  const std::vector<std::u16string> beyond{
+      u"Анализ 2: маркеры C5–C7 охватывают 5.00–7.00 мин, а пики без имени лежат от 3.00 до 6.50 мин; 1 из них "
+      u"вне маркеров, их индексы вычислены с продолжением шкалы или не вычислены."};
+  EXPECT_EQ(engine.messages.m_warnings, beyond);
+  EXPECT_EQ(engine.messages.m_reported, beyond);
 
   // The same store recalculated by name keeps nothing of it.
   engine.Recalculate(list, lib);
@@ -221,15 +283,25 @@ TEST(IndexIdentification, MarkerSources) {
   const std::u16string fromMarkerAnalysis =
       u"Анализ 1: по индексу удерживания определено пиков: 1. Маркеры из анализа маркеров (id 1009): C5, C6, C7.";
   const std::u16string none =
-      u"Анализ 1: нет времен удерживания маркеров (хотя бы двух н-парафинов в порядке выхода), пики определены только по именам.";
+      u"Анализ 1: нет времен удерживания маркеров (хотя бы двух н-парафинов в порядке выхода), пики определены только по "
+      u"именам. Назовите н-парафины этого анализа как в базе или выберите анализ маркеров в «Настройки анализа» "
+      u"(zelvat-report --markers).";
+  // An analysis's own n-paraffins off the marker analysis's scale: the column or programme differ.
+  auto disagree = [](const char16_t* units) {
+    return u"Анализ 1: его н-парафины расходятся со шкалой анализа маркеров (id 1009) до " + std::u16string(units) +
+           u" ед. индекса (C6): проверьте, что анализ маркеров снят на той же колонке с той же программой.";
+  };
   const std::u16string unidentified = u"Анализ 1 содержит 1 неопределенных компонентов.";
   const Case cases[] = {
       {"own markers win", {{u"C5", 5.0}, {u"C6", 5.1}, {u"", 5.5}}, &markerAnalysis, u"-",
-       {u"Анализ 1: по индексу удерживания определено пиков: 0. Маркеры этого анализа: C5, C6.", unidentified}, {}},
+       {u"Анализ 1: по индексу удерживания определено пиков: 0. Маркеры этого анализа: C5, C6.", unidentified},
+       {u"Анализ 1: маркеры C5–C6 охватывают 5.00–5.10 мин, а пики без имени лежат от 5.50 до 5.50 мин; 1 из них вне "
+        u"маркеров, их индексы вычислены с продолжением шкалы или не вычислены.",
+        disagree(u"90.0")}},
       {"a single own marker: the marker analysis", {{u"C5", 5.0}, {u"", 5.5}}, &markerAnalysis, u"A",
        {fromMarkerAnalysis}, {}},
       {"own markers out of order: the marker analysis", {{u"C6", 5.0}, {u"C5", 5.2}, {u"", 5.5}}, &markerAnalysis,
-       u"A", {fromMarkerAnalysis}, {}},
+       u"A", {fromMarkerAnalysis}, {disagree(u"100.0")}},
       {"no marker analysis: names only", {{u"C5", 5.0}, {u"", 5.5}}, nullptr, u"-", {unidentified}, {none}},
       {"a marker analysis with one marker: names only", {{u"", 5.5}}, &oneMarker, u"-",
        {unidentified}, {none}},
@@ -255,6 +327,62 @@ TEST(IndexIdentification, MarkerTimesOfAnAnalysisFollowItsNames) {
   ASSERT_EQ(markers.size(), 2u);
   EXPECT_EQ(markers[0].carbonNumber, 7);
   EXPECT_EQ(markers[1].time, 5.0);
+}
+
+// The n-paraffin series of a marker analysis: by its names, or by the shape of a run without
+// names, numbered from the first carbon number given.
+TEST(MarkerSeries, FoundByNamesOrByShapeAndRefusedWithTheReason) {
+  const CComponentLibrary lib = SmallLibrary();
+  struct Case {
+    const char* what;
+    std::vector<TimedPeak> peaks;
+    std::int32_t firstCarbon;
+    MarkerSeriesProblem problem;
+    std::vector<std::pair<std::int32_t, double>> markers;  // carbon number, minutes
+  };
+  const Case cases[] = {
+      {"named", {{u"Шум", 1.0, 900.0}, {u"c5", 5.0}, {u"C6", 6.0}, {u"C7", 7.0}}, 0, MarkerSeriesProblem::kNone,
+       {{5, 5.0}, {6, 6.0}, {7, 7.0}}},
+      {"no names, impurities between, the spacing growing smoothly",
+       {{u"", 5.0}, {u"", 5.4, 3.0}, {u"", 6.0}, {u"", 7.2, 90.0}, {u"", 7.9, 2.0}, {u"", 8.5, 110.0}}, 7,
+       MarkerSeriesProblem::kNone, {{7, 5.0}, {8, 6.0}, {9, 7.2}, {10, 8.5}}},
+      {"a solvent before the series",
+       {{u"", 1.0, 5000.0}, {u"", 5.0}, {u"", 6.0}, {u"", 7.0}, {u"", 8.0}}, 5, MarkerSeriesProblem::kNone,
+       {{5, 5.0}, {6, 6.0}, {7, 7.0}, {8, 8.0}}},
+      {"names, yet numbered by the carbon number given", {{u"C6", 5.0}, {u"C7", 6.0}, {u"x", 7.0}}, 5,
+       MarkerSeriesProblem::kNone, {{5, 5.0}, {6, 6.0}, {7, 7.0}}},
+      {"no names, no first carbon number", {{u"", 5.0}, {u"", 6.0}, {u"", 7.0}}, 0, MarkerSeriesProblem::kNoNames, {}},
+      {"names, but no n-paraffin of the base", {{u"A", 5.0}, {u"x", 6.0}}, 0, MarkerSeriesProblem::kNoParaffinNames, {}},
+      {"two tall peaks", {{u"", 5.0}, {u"", 5.5, 1.0}, {u"", 6.0}}, 5, MarkerSeriesProblem::kTooFewPeaks, {}},
+      {"a paraffin missing", {{u"", 5.0}, {u"", 6.0}, {u"", 7.0}, {u"", 9.0}, {u"", 10.0}}, 5,
+       MarkerSeriesProblem::kSpacingJumps, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const MarkerSeries series = FindMarkerSeries(MakeAnalysis(1, c.peaks), lib, c.firstCarbon);
+    EXPECT_EQ(series.problem, c.problem);
+    std::vector<std::pair<std::int32_t, double>> got;
+    for (const MarkerTime& m : series.markers) got.emplace_back(m.carbonNumber, m.time);
+    EXPECT_EQ(got, c.markers);
+    EXPECT_EQ(MarkerSeriesProblemText(series, 7).empty(), series.Usable());
+  }
+  // The reason, in one sentence.
+  const MarkerSeries missing =
+      FindMarkerSeries(MakeAnalysis(1, {{u"", 5.0}, {u"", 6.0}, {u"", 7.0}, {u"", 9.0}, {u"", 10.0}}), lib, 5);
+  EXPECT_EQ(MarkerSeriesProblemText(missing, 7),
+            u"Крупные пики анализа маркеров (id 7) не образуют ряда н-парафинов: после 3-го пика расстояние между "
+            u"пиками меняется скачком (1.00 мин, затем 2.00 мин).");
+  // Unnamed markers serve identification as named ones do.
+  const Analysis unnamed = MakeAnalysis(9, {{u"", 5.0}, {u"", 6.0}, {u"", 7.0}});
+  AnalysisList list;
+  list.push_back(MakeAnalysis(1, {{u"", 5.5}, {u"", 6.5}}));
+  Engine engine;
+  engine.messages.Clear();
+  IdentificationOptions options = ByIndex(kDefaultIndexWindow, &unnamed);
+  options.markerFirstCarbon = 5;
+  engine.results.Recalculate(list, lib, engine.messages, options);
+  EXPECT_EQ(Identified(engine.results.m_analyses[0]),
+            (std::vector<std::pair<std::u16string, char>>{{u"A", 'i'}, {u"C", 'i'}}));
 }
 
 // With identification by name every figure equals the plain loops', whatever marker analysis
@@ -417,8 +545,9 @@ TEST(IndexIdentification, UnnamedGostPeaksGiveTheFiguresOfNamedOnes) {
   }
 }
 
-// The ASTM base names its records in English: Russian peak names find nothing there, and the
-// index finds the same compound, whose constants both bases share.
+// The ASTM base names its records in English and gives the Russian name beside it: Russian
+// peak names find the records whose additional name is spelt as the GOST base spells it, and the
+// index finds the rest; the constants both bases share give the same figures.
 TEST(IndexIdentification, RussianNamesUnderTheAstmBase) {
   const CComponentLibrary gost = Base("GASOLINE-GOST.csv");
   const CComponentLibrary astm = Base("GASOLINE-ASTM.csv");
@@ -429,7 +558,17 @@ TEST(IndexIdentification, RussianNamesUnderTheAstmBase) {
   byIndex.messages.Clear();
   byIndex.results.Recalculate(russian, astm, byIndex.messages, ByIndex(kDefaultIndexWindow, &markers));
   astmByName.Recalculate(russian, astm);
-  EXPECT_TRUE(astmByName.results.m_summaries.empty());  // today: a report of zeros
+  // By name alone: exactly the records whose additional name is a GOST name of the run.
+  std::set<std::u16string> additional;
+  for (const Component& c : astm.m_components) additional.insert(platform::FoldCase(c.extraName));
+  std::size_t spelledAlike = 0;
+  for (const ComponentSummary& g : byName.results.m_summaries) spelledAlike += additional.count(platform::FoldCase(g.name));
+  ASSERT_GT(spelledAlike, 10u);
+  ASSERT_EQ(astmByName.results.m_summaries.size(), spelledAlike);
+  for (const ComponentSummary& a : astmByName.results.m_summaries) {
+    EXPECT_EQ(platform::FoldCase(a.component->extraName), platform::FoldCase(a.name));
+    EXPECT_EQ(a.identifiedBy, IdentifiedBy::Name);
+  }
 
   ASSERT_EQ(byIndex.results.m_summaries.size(), byName.results.m_summaries.size());
   for (size_t i = 0; i < byName.results.m_summaries.size(); ++i) {
@@ -437,7 +576,8 @@ TEST(IndexIdentification, RussianNamesUnderTheAstmBase) {
     // The ASTM record's other name begins with the GOST name.
     EXPECT_EQ(platform::FoldCase(a.component->extraName.substr(0, g.component->name.size())),
               platform::FoldCase(g.component->name));
-    EXPECT_EQ(a.identifiedBy, IdentifiedBy::Index);
+    EXPECT_EQ(a.identifiedBy,
+              additional.count(platform::FoldCase(g.name)) ? IdentifiedBy::Name : IdentifiedBy::Index);
     EXPECT_EQ(a.massPercent, g.massPercent);
     EXPECT_EQ(a.volPercent, g.volPercent);
     EXPECT_EQ(a.molPercent, g.molPercent);

@@ -79,15 +79,19 @@ TEST(LiteralEquivalence, EngineMatchesThePlainLoops) {
     CComponentLibrary lib = Library(specs);
     lib.m_components[11].id = lib.m_components[10].id;
     lib.m_components[9].name = u"PEAK-0";  // the same name as record 0 in other case
+    // Additional names: some shared, one a record's name (the record wins).
+    for (std::size_t i = 1; i < 12; i += 2) lib.m_components[i].extraName = platform::Format(u"Доп-%d", int(i % 5));
+    lib.m_components[4].extraName = u"пик-1";
 
     std::vector<PeakList> runs(1 + round % 4);
     for (PeakList& peaks : runs) {
       const int count = static_cast<int>(unit(random) * 15);
       for (int p = 0; p < count; ++p) {
-        const int pick = static_cast<int>(unit(random) * 16);
-        std::u16string name = pick < 12 ? lib.m_components[static_cast<size_t>(pick)].name
+        const int pick = static_cast<int>(unit(random) * 20);
+        std::u16string name = pick < 12   ? lib.m_components[static_cast<size_t>(pick)].name
                               : pick < 14 ? u""
-                                          : u"Нет в базе";
+                              : pick < 16 ? u"Нет в базе"
+                                          : lib.m_components[static_cast<size_t>(2 * pick - 31)].extraName;
         if (pick % 3 == 0) name = platform::FoldCase(name);
         peaks.emplace_back(name, round == 7 ? 0.0 : 1000 * unit(random));
       }

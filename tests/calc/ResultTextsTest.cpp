@@ -18,12 +18,12 @@ TEST(ComponentInfo, PeaksOfTheChosenAnalysisThenTheSums) {
   ASSERT_TRUE(info.has_value());
   EXPECT_EQ(info->sampleName, u"Проба 2");
   const TextTable expected{
-      {u"1", u"толуол", u"Ароматика", u"7", u"1.500", u"25", u"25", u"по имени", u""},
-      {u"2", u"----- Не определен 1 -----", u"", u"", u"2.250", u"50", u"50", u"", u""},
-      TextRow(9),
-      {u"", u"Известные компоненты, сумма:", u"", u"", u"", u"", u"25", u"", u""},
-      {u"", u"Неизвестные компоненты, сумма:", u"", u"", u"", u"", u"75", u"", u""},
-      {u"", u"Все компоненты, сумма:", u"", u"", u"", u"", u"100", u"", u""},
+      {u"1", u"толуол", u"Ароматика", u"7", u"1.500", u"25", u"25", u"по имени", u"", u"", u""},
+      {u"2", u"----- Не определен 1 -----", u"", u"", u"2.250", u"50", u"50", u"", u"", u"", u""},
+      TextRow(11),
+      {u"", u"Известные компоненты, сумма:", u"", u"", u"", u"", u"25", u"", u"", u"", u""},
+      {u"", u"Неизвестные компоненты, сумма:", u"", u"", u"", u"", u"75", u"", u"", u"", u""},
+      {u"", u"Все компоненты, сумма:", u"", u"", u"", u"", u"100", u"", u"", u"", u""},
   };
   EXPECT_EQ(info->rows, expected);
   EXPECT_EQ(info->unidentified, (std::vector<bool>{false, true, false, false, false, false}));
@@ -42,7 +42,7 @@ TEST(ComponentInfo, FourSignificantDigitsForMassAndThreeDecimalsForTime) {
   run.Recalculate(analyses, lib);
   const std::optional<ComponentInfoTexts> info = ComponentInfoFor(run.results, 1);
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(info->rows[0], (TextRow{u"1", u"A", u"Парафины", u"5", u"12.346", u"123457", u"66.67", u"по имени", u""}));
+  EXPECT_EQ(info->rows[0], (TextRow{u"1", u"A", u"Парафины", u"5", u"12.346", u"123457", u"66.67", u"по имени", u"", u"", u""}));
   EXPECT_EQ(info->rows[1][6], u"33.33");
   EXPECT_EQ(info->rows.back()[6], u"100");
 }
@@ -64,9 +64,11 @@ TEST(ComponentInfo, IdentificationAndIndexColumns) {
   run.results.Recalculate(analyses, lib, run.messages, {IdentificationMode::NamesThenIndex});
   const std::optional<ComponentInfoTexts> info = ComponentInfoFor(run.results, 1);
   ASSERT_TRUE(info.has_value());
-  EXPECT_EQ(TextRow(info->rows[0].begin() + 7, info->rows[0].end()), (TextRow{u"по имени", u"500.0"}));
-  EXPECT_EQ(info->rows[2], (TextRow{u"3", u"Бензол", u"Ароматика", u"6", u"1.500", u"10", u"25", u"по индексу", u"550.0"}));
-  EXPECT_EQ(TextRow(info->rows[3].begin() + 7, info->rows[3].end()), (TextRow{u"", u""})) << "700: beyond reach";
+  EXPECT_EQ(TextRow(info->rows[0].begin() + 7, info->rows[0].end()), (TextRow{u"по имени", u"500.0", u"", u""}));
+  EXPECT_EQ(info->rows[2],
+            (TextRow{u"3", u"Бензол", u"Ароматика", u"6", u"1.500", u"10", u"25", u"по индексу", u"550.0", u"-0.01", u""}));
+  EXPECT_EQ(TextRow(info->rows[3].begin() + 7, info->rows[3].end()), (TextRow{u"", u"", u"", u""}))
+      << "700: beyond reach";
 
   const TextTable conc = ConcentrationTexts(run.results);
   EXPECT_EQ(conc[0][1], u"C5");

@@ -223,6 +223,39 @@ TEST_F(ZelvatReportTest, BaseFromTheStandardOrNamed) {
   ExpectOneLineFailure(Run({"--db", sample->db.string(), "--ids", "1", "--standard", "astm", "--xml", "-"}));
 }
 
+// Identification by name tries the bases' additional names for the peaks no record name finds:
+// where those match no peak, every output is what the base without them gives, byte for byte,
+// with names and with retention indices.
+TEST_F(ZelvatReportTest, AdditionalNamesThatMatchNoPeakChangeNothing) {
+  const std::string full = ReadFile(GostBaseFile());
+  std::string stripped;
+  std::istringstream lines(full);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t first = line.find(';'), second = line.find(';', first + 1);
+    if (!stripped.empty() && second != std::string::npos) line.erase(first + 1, second - first - 1);
+    stripped += line + "\n";
+  }
+  ASSERT_NE(stripped, full);
+  const fs::path without = out.path() / "without" / "GASOLINE-GOST.csv";
+  fs::create_directories(without.parent_path());
+  std::ofstream(without, std::ios::binary) << stripped;
+  for (const std::vector<std::string>& identify :
+       {std::vector<std::string>{}, std::vector<std::string>{"--identify", "index", "--markers", "1"}}) {
+    for (const char* output : {"--xml", "--json", "--messages"}) {
+      SCOPED_TRACE(std::string(output) + (identify.empty() ? "" : " by index"));
+      auto run = [&](const fs::path& base) {
+        std::vector<std::string> arguments = {"--db",  sample->db.string(),   "--ids", "1,2,3,6", "--base",
+                                              base.string(), "--now", "2024-03-05T14:07:09", output, "-"};
+        arguments.insert(arguments.end(), identify.begin(), identify.end());
+        return Run(arguments);
+      };
+      const ProcessResult with = run(GostBaseFile()), plain = run(without);
+      ASSERT_EQ(with.status, 0) << with.err;
+      EXPECT_EQ(with.out, plain.out);
+    }
+  }
+}
+
 TEST_F(ZelvatReportTest, FailuresWriteNothing) {
   fs::path xmlFile = out / "report.xml";
   fs::path html = out / "report.html";
@@ -362,6 +395,26 @@ TEST_F(ZelvatReportTest, IdentificationByRetentionIndex) {
   const ProcessResult messages = run({"--identify", "index", "--markers", "1", "--index-window", "0.5"}, "--messages");
   ASSERT_EQ(messages.status, 0) << messages.err;
   EXPECT_NE(messages.out.find("Маркеры из анализа маркеров (id 1): C4, C5, C6, C7."), std::string::npos) << messages.out;
+  // The window as the settings dialog reads it: a decimal comma, and whole hundredths.
+  EXPECT_EQ(run({"--identify", "index", "--markers", "1", "--index-window", "0,5"}, "--messages").out, messages.out);
+  EXPECT_EQ(run({"--identify", "index", "--markers", "1", "--index-window", "0.504"}, "--messages").out, messages.out);
+  // The JSON results carry each peak identified by index: where, how far off, with what correction.
+  const ProcessResult json = run({"--identify", "index", "--markers", "1"}, "--json");
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(testfiles::SchemaProblems(json.out), "");
+  int matched = 0;
+  const nlohmann::json results = nlohmann::json::parse(json.out);
+  for (const nlohmann::json& component : results["components"]) {
+    EXPECT_EQ(component["identified_by"] == "index", !component["index_matches"].empty());
+    for (const nlohmann::json& m : component["index_matches"]) {
+      ++matched;
+      EXPECT_EQ(m["analysis"], 1);
+      EXPECT_LE(std::fabs(m["deviation"].get<double>()), 1.5);
+      EXPECT_NEAR(m["index"].get<double>() - m["deviation"].get<double>(), std::round(m["index"].get<double>() - m["deviation"].get<double>()), 1e-6)
+          << "the base's indices are whole";
+    }
+  }
+  EXPECT_GT(matched, 4);
   const ProcessResult noMarkers = run({"--identify", "index"}, "--messages");
   EXPECT_NE(noMarkers.out.find("Анализ 1: нет времен удерживания маркеров"), std::string::npos) << noMarkers.out;
 
@@ -375,11 +428,16 @@ TEST_F(ZelvatReportTest, IdentificationByRetentionIndex) {
   for (std::vector<std::string> wrong : std::vector<std::vector<std::string>>{
            {"--identify", "fuzzy"},
            {"--identify", "index", "--index-window", "-1"},
-           {"--identify", "index", "--index-window", "1,5"},
+           {"--identify", "index", "--index-window", "1000.01"},
+           {"--identify", "index", "--index-window", "1e1"},
            {"--identify", "index", "--index-window", "nan"},
            {"--identify", "index", "--markers", "x"},
            {"--markers", "1"},
-           {"--index-window", "2"}}) {
+           {"--index-window", "2"},
+           {"--identify", "index", "--markers", "1", "--marker-first-carbon", "0"},
+           {"--identify", "index", "--markers", "1", "--marker-first-carbon", "101"},
+           {"--identify", "index", "--markers", "1", "--marker-first-carbon", "5.0"},
+           {"--identify", "index", "--marker-first-carbon", "5"}}) {
     const ProcessResult r = run(wrong);
     EXPECT_EQ(r.status, 2) << wrong[0] << " " << wrong[1];
   }
@@ -457,6 +515,74 @@ TEST_F(ZelvatReportTest, LimitsAndJsonResults) {
   ProcessResult folder = Run(with({"--xml", xml.string(), "--json", out.path().string()}));
   ExpectOneLineFailure(folder);
   EXPECT_EQ(ReadFile(xml), before);
+}
+
+// A gasoline 60 % of whose mass has no names passes the K5 limits on what is identified: no
+// verdict is given, the figures keep their values, and one sentence with the identified share
+// says why — on the report's limits, octane and property sections, in its conclusion, in the
+// messages and the JSON. A threshold below the share gives the verdicts again.
+TEST_F(ZelvatReportTest, NoVerdictWithoutIdentification) {
+  const fs::path bases = fs::path(ZELVAT_SOURCE_DIR) / "bases";
+  const fs::path lab = data->path() / "with-limits";
+  fs::create_directories(lab);
+  for (const char* name : {"GASOLINE-GOST.csv", "GASOLINE-REGULATED.json", "GASOLINE-LIMITS.json"})
+    fs::copy_file(bases / name, lab / name, fs::copy_options::overwrite_existing);
+  auto run = [&](std::vector<std::string> more) {
+    std::vector<std::string> arguments = {"--db", sample->db.string(), "--ids", "7", "--base",
+                                          (lab / "GASOLINE-GOST.csv").string(), "--limits", "TRCU013-K5",
+                                          "--now", "2024-03-05T14:07:09"};
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return Run(arguments);
+  };
+  const ProcessResult json = run({"--json", "-"});
+  ASSERT_EQ(json.status, 0) << json.err;
+  EXPECT_EQ(testfiles::SchemaProblems(json.out), "");
+  const nlohmann::json doc = nlohmann::json::parse(json.out);
+  const nlohmann::json& compliance = doc["compliance"];
+  const double share = compliance["identified_mass"].get<double>();
+  EXPECT_GT(share, 30.0);
+  EXPECT_LT(share, 45.0);
+  EXPECT_EQ(compliance["min_identified"], 95.0);
+  const std::string sentence = "Заключение о соответствии нормам не дается: идентифицировано лишь " +
+                               platform::ToUtf8(platform::Format(u"%.2f", share)) +
+                               " % массы пробы, меньше 95 %; рассчитанные показатели относятся только к "
+                               "идентифицированной части.";
+  EXPECT_EQ(compliance["no_verdict_reason"], sentence);
+  int limited = 0;
+  for (const nlohmann::json& figure : compliance["figures"]) {
+    EXPECT_TRUE(figure["complies"].is_null());
+    if (!figure["limit"].is_null()) {
+      ++limited;
+      EXPECT_FALSE(figure["value"].is_null());
+    }
+  }
+  EXPECT_EQ(limited, 4);
+  const auto& warnings = doc["messages"]["warnings"];
+  EXPECT_EQ(std::count(warnings.begin(), warnings.end(), sentence), 1) << warnings.dump();
+
+  // The report: the limits section, octane numbers and properties carry the sentence, the
+  // conclusion gives its reason.
+  const fs::path html = out.path() / "unnamed.html";
+  ASSERT_EQ(run({"--html", html.string()}).status, 0);
+  const std::string page = ReadFile(html);
+  std::size_t count = 0;
+  for (std::size_t at = page.find(sentence); at != std::string::npos; at = page.find(sentence, at + 1)) ++count;
+  EXPECT_EQ(count, 3u);
+  EXPECT_NE(page.find("Заключение о соответствии нормам «ТР ТС 013/2011, класс К5» не дается: идентифицировано лишь"),
+            std::string::npos);
+  EXPECT_EQ(page.find("соответствует нормам"), std::string::npos);
+
+  // A threshold under the share: verdicts, all of them passed; no sentence anywhere.
+  const ProcessResult lenient = run({"--json", "-", "--min-identified", "30"});
+  ASSERT_EQ(lenient.status, 0) << lenient.err;
+  const nlohmann::json passed = nlohmann::json::parse(lenient.out);
+  EXPECT_TRUE(passed["compliance"]["no_verdict_reason"].is_null());
+  for (const nlohmann::json& figure : passed["compliance"]["figures"])
+    if (!figure["limit"].is_null()) EXPECT_EQ(figure["complies"], true);
+  EXPECT_EQ(lenient.out.find("Заключение о соответствии нормам не дается"), std::string::npos);
+  // The threshold as the settings read it; anything else is a usage error.
+  EXPECT_EQ(run({"--json", "-", "--min-identified", "30,0"}).out, lenient.out);
+  for (const char* wrong : {"-1", "100.5", "x", "5e1"}) EXPECT_EQ(run({"--min-identified", wrong}).status, 2) << wrong;
 }
 
 // A PDF tool's output, or why there is none.

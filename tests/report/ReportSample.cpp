@@ -80,7 +80,7 @@ std::filesystem::path GostBaseFile() { return std::filesystem::path(ZELVAT_SOURC
 
 ReportSample::ReportSample(const std::filesystem::path& folder) : db(folder / "tarvel.db") {
   std::filesystem::create_directories(folder / "chromatograms");
-  std::vector<HostAnalysis> analyses(6);
+  std::vector<HostAnalysis> analyses(7);
   for (size_t i = 0; i < analyses.size(); ++i) {
     HostAnalysis& a = analyses[i];
     a.id = static_cast<std::int64_t>(i + 1);
@@ -102,6 +102,14 @@ ReportSample::ReportSample(const std::filesystem::path& folder) : db(folder / "t
   analyses[4].deleted = true;
   analyses[5].sample = u"Без идентификации";
   for (HostPeak& peak : analyses[5].peaks) peak.name = peak.name.empty() ? u"" : u"Вещество " + peak.name;
+  analyses[6].sample = u"АИ-95, пики без имен";
+  double total = 0.0, unnamed = 0.0;
+  for (const HostPeak& peak : analyses[6].peaks) total += peak.area;
+  for (HostPeak& peak : analyses[6].peaks) {
+    if (unnamed >= 0.6 * total) break;
+    unnamed += peak.area;
+    peak.name.clear();
+  }
   HostDatabaseWriter(db).AddAnalyses(analyses);
 }
 

@@ -31,7 +31,8 @@ struct ReportSample {
   //  1: АИ-95, no sample name, operator or place, 9.11.2023 08:05 local;
   //  2: the same sample "АИ-95 партия 17" with operator "Петрова А. В." and place "Резервуар № 4";
   //  3: a row whose file name "a3.stg" has no folder (the file is not there);
-  //  4: hidden; 5: deleted; 6: a sample with no identified peak at all.
+  //  4: hidden; 5: deleted; 6: a sample with no identified peak at all; 7: the gasoline with
+  //  the names of its first peaks, 60 % of its mass, left out.
   // Every analysis but 6 has an unknown and a nameless peak besides the gasoline's components.
   explicit ReportSample(const std::filesystem::path& folder);
 

@@ -14,6 +14,7 @@
 #include "ReportSample.h"
 #include "components/BaseChoice.h"
 #include "data/Handle.h"
+#include "platform/Format.h"
 #include "platform/Text.h"
 #include "plugin/Shell.h"
 #include "res/EnglishTables.h"
@@ -57,6 +58,8 @@ class SessionTest : public ::testing::Test {
     DataBase::Handle handle(location.c_str());
     return session.AddAnalyses(handle, ids);
   }
+  // A new run with the set-up the settings keep; how its base was read.
+  BaseRead Start() { return session.Start(StoredRunSetup()).base.read; }
   std::vector<std::uint32_t> Ids() const {
     std::vector<std::uint32_t> ids;
     for (const Analysis& a : session.Analyses()) ids.push_back(a.id);
@@ -78,7 +81,7 @@ class SessionTest : public ::testing::Test {
 TEST_F(SessionTest, ARunStartsWithTheStoredBaseAndNoAnalysis) {
   PutProductBases();
   Setting() = 1;
-  const BaseRead read = session.Start();
+  const BaseRead read = Start();
   session.Recalculate();
   EXPECT_TRUE(read.Ok());
   EXPECT_EQ(read.file, Astm());
@@ -92,7 +95,7 @@ TEST_F(SessionTest, ARunStartsWithTheStoredBaseAndNoAnalysis) {
 
 TEST_F(SessionTest, AddingAndRemovingRenumbersAndRecalculates) {
   PutProductBases();
-  session.Start();
+  Start();
   AnalysisSession::Added added = Add({3, 1, 4, 2});  // 4 is hidden
   EXPECT_EQ(added.loaded, 3);
   EXPECT_FALSE(added.databaseError);
@@ -125,7 +128,7 @@ TEST_F(SessionTest, AddingAndRemovingRenumbersAndRecalculates) {
 
 TEST_F(SessionTest, AStoppedOrFailedLoadKeepsWhatLoadedBefore) {
   PutProductBases();
-  session.Start();
+  Start();
   const std::u16string location = platform::FromUtf8(sample.db.string());
   DataBase::Handle handle(location.c_str());
   const std::uint32_t ids[] = {1, 2, 3};
@@ -137,7 +140,7 @@ TEST_F(SessionTest, AStoppedOrFailedLoadKeepsWhatLoadedBefore) {
 
 TEST_F(SessionTest, TheReportReadsTheSessionsTexts) {
   PutProductBases();
-  session.Start();
+  Start();
   Add({1, 2});
   const ReportSources sources = session.Report(17);
   EXPECT_EQ(sources.device, 17);
@@ -154,7 +157,7 @@ TEST_F(SessionTest, TheReportReadsTheSessionsTexts) {
 // and the figures do not move.
 TEST_F(SessionTest, GroupNamesShownInTheModulesLanguage) {
   PutProductBases();
-  session.Start();
+  Start();
   Add({1, 2});
   const TextTable russian = session.OctaneTexts();
   res::SetCurrent(&res::EnglishTables());
@@ -179,9 +182,15 @@ TEST_F(SessionTest, GroupNamesShownInTheModulesLanguage) {
 
 TEST_F(SessionTest, ABaseWithoutThePeakNamesIsSaidToIdentifyNothing) {
   PutProductBases();
-  session.Start();
+  Start();
   Add({1, 2});
   EXPECT_FALSE(session.NothingIdentified());
+  // The product's ASTM base gives the Russian names beside its own: the run is identified.
+  ASSERT_TRUE(session.ChangeBase(kBaseAstm, false).read.Ok());
+  EXPECT_FALSE(session.NothingIdentified());
+  // A base of English names only finds none of the Russian peak names.
+  ASSERT_TRUE(session.ChangeBase(kBaseGost, false).read.Ok());
+  PutBytes(Astm(), BaseHeader() + Line("Propane") + Line("Benzene"));
   const BaseChange change = session.ChangeBase(kBaseAstm, false);
   EXPECT_TRUE(change.read.Ok());
   EXPECT_TRUE(session.NothingIdentified()) << "Russian peak names, English base";
@@ -190,7 +199,7 @@ TEST_F(SessionTest, ABaseWithoutThePeakNamesIsSaidToIdentifyNothing) {
 
 TEST_F(SessionTest, ChoosingTheSameBaseNeitherSavesNorLoads) {
   PutBytes(Gost(), BaseHeader() + Line("G"));
-  ASSERT_TRUE(session.Start().Ok());
+  ASSERT_TRUE(Start().Ok());
   session.Library().m_components[0].name = u"edited";
   session.Messages().m_text = u"not recalculated";
   const BaseChange change = session.ChangeBase(kBaseGost, false);
@@ -203,7 +212,7 @@ TEST_F(SessionTest, ChoosingTheSameBaseNeitherSavesNorLoads) {
 TEST_F(SessionTest, SwitchingSavesIntoTheOldFileThenLoadsTheNewOne) {
   PutBytes(Gost(), BaseHeader() + Line("G"));
   PutBytes(Astm(), BaseHeader() + Line("A"));
-  ASSERT_TRUE(session.Start().Ok());
+  ASSERT_TRUE(Start().Ok());
   session.Library().m_components[0].name = u"G2";
 
   BaseChange change = session.ChangeBase(kBaseAstm, false);
@@ -227,7 +236,7 @@ TEST_F(SessionTest, ARaggedBaseIsNeitherUsedNorOverwritten) {
   const std::string ragged = BaseHeader() + "A;;1;;0;0\r\n";
   PutBytes(Gost(), BaseHeader() + Line("G"));
   PutBytes(Astm(), ragged);
-  ASSERT_TRUE(session.Start().Ok());
+  ASSERT_TRUE(Start().Ok());
   BaseChange change = session.ChangeBase(kBaseAstm, false);
   EXPECT_EQ(change.read.outcome, BaseRead::kNotABase);
   EXPECT_FALSE(session.BaseLoaded());
@@ -246,7 +255,7 @@ TEST_F(SessionTest, ARaggedBaseIsNeitherUsedNorOverwritten) {
 TEST_F(SessionTest, AFailedSaveOfTheOldBaseStillSwitchesAndSaysSo) {
   PutBytes(Gost(), BaseHeader() + Line("G"));
   PutBytes(Astm(), BaseHeader() + Line("A"));
-  ASSERT_TRUE(session.Start().Ok());
+  ASSERT_TRUE(Start().Ok());
   session.Library().m_components[0].name = u"G2";
   fs::remove(Gost());
   const BaseChange change = session.ChangeBase(kBaseAstm, false);
@@ -264,7 +273,7 @@ TEST_F(SessionTest, AFailedSaveOfTheOldBaseStillSwitchesAndSaysSo) {
 TEST_F(SessionTest, TheRecordsGoBackIntoTheirOwnFileWhateverTheStoredChoice) {
   PutProductBases();
   host.offered.erase(TARVEL_SERVICE_PROFILE_SET_INT);
-  ASSERT_TRUE(session.Start().Ok());
+  ASSERT_TRUE(Start().Ok());
   EXPECT_FALSE(WriteBaseSetting(kBaseAstm));
   ASSERT_TRUE(session.ChangeBase(kBaseAstm, false).read.Ok());
   ASSERT_EQ(session.Library().m_components.size(), 215u);
@@ -279,7 +288,7 @@ TEST_F(SessionTest, TheRecordsGoBackIntoTheirOwnFileWhateverTheStoredChoice) {
 // Edits made while the chosen base could not be read live only in memory: loading the base
 // again must not drop them unasked.
 TEST_F(SessionTest, EditsNoFileHoldsAreNeverDroppedUnasked) {
-  ASSERT_EQ(session.Start().outcome, BaseRead::kUnreadable);
+  ASSERT_EQ(Start().outcome, BaseRead::kUnreadable);
   EXPECT_FALSE(session.BaseLoaded());
   Component added;
   added.id = 1;
@@ -296,7 +305,7 @@ TEST_F(SessionTest, EditsNoFileHoldsAreNeverDroppedUnasked) {
   ASSERT_EQ(session.Library().m_components.size(), 1u);
   EXPECT_EQ(session.Library().m_components[0].name, u"Новый компонент");
   // A new window keeps them as well.
-  session.Start();
+  Start();
   ASSERT_EQ(session.Library().m_components.size(), 1u);
 
   change = session.ChangeBase(kBaseGost, true);  // the user agreed
@@ -310,7 +319,7 @@ TEST_F(SessionTest, EditsNoFileHoldsAreNeverDroppedUnasked) {
 // read: edits go there, and nothing is at risk.
 TEST_F(SessionTest, EditsAfterAFailedSwitchGoIntoTheFileTheRecordsCameFrom) {
   PutBytes(Gost(), BaseHeader() + Line("G"));
-  ASSERT_TRUE(session.Start().Ok());
+  ASSERT_TRUE(Start().Ok());
   EXPECT_EQ(session.ChangeBase(kBaseAstm, false).read.outcome, BaseRead::kUnreadable);
   EXPECT_EQ(session.Base(), kBaseAstm);
   session.Library().m_components[0].name = u"G2";
@@ -327,16 +336,38 @@ TEST_F(SessionTest, EditsAfterAFailedSwitchGoIntoTheFileTheRecordsCameFrom) {
 // Analysis 6 names its peaks as no base does; analysis 1 names its n-paraffins as GOST does.
 TEST_F(SessionTest, IdentificationByIndexWithAMarkerAnalysis) {
   PutProductBases();
-  ASSERT_TRUE(session.Start().Ok());
-  const std::u16string location = platform::FromUtf8(sample.db.string());
-  DataBase::Handle handle(location.c_str());
-  session.SetIdentification(IdentificationMode::NamesThenIndex, 1.5);
-  EXPECT_EQ(session.LoadMarkerAnalysis(handle, 99), AnalysisSession::MarkerLoad::kNotFound);
-  EXPECT_EQ(session.Identification().markerAnalysis, nullptr);
-  EXPECT_EQ(session.LoadMarkerAnalysis(handle, 6), AnalysisSession::MarkerLoad::kNoMarkers);
-  EXPECT_EQ(session.LoadMarkerAnalysis(handle, 1), AnalysisSession::MarkerLoad::kLoaded);
-  ASSERT_NE(session.Identification().markerAnalysis, nullptr);
-  EXPECT_EQ(session.Identification().markerAnalysis->id, 1u);
+  RunSetup setup = StoredRunSetup();
+  setup.identification = IdentificationMode::NamesThenIndex;
+  setup.database = platform::FromUtf8(sample.db.string());
+  struct Case {
+    std::uint32_t id;
+    MarkerLoad load;
+    bool used;
+    bool warned;
+  };
+  const Case cases[] = {{99, MarkerLoad::kNotFound, false, true},
+                        {6, MarkerLoad::kNoMarkers, true, true},
+                        {1, MarkerLoad::kLoaded, true, false},
+                        {0, MarkerLoad::kNone, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    setup.markerAssay = c.id;
+    const SetupOutcome outcome = session.Start(setup);
+    EXPECT_EQ(outcome.markers, c.load);
+    EXPECT_EQ(session.Markers(), c.load);
+    EXPECT_EQ(session.Identification().markerAnalysis != nullptr, c.used);
+    if (c.used) EXPECT_EQ(session.Identification().markerAnalysis->id, c.id);
+    // The run says so among its warnings, the same sentence every recalculation.
+    EXPECT_EQ(session.MarkerProblem().has_value(), c.warned);
+    if (c.warned) {
+      EXPECT_NE(std::find(session.Messages().m_warnings.begin(), session.Messages().m_warnings.end(),
+                          *session.MarkerProblem()),
+                session.Messages().m_warnings.end());
+      EXPECT_NE(session.MarkerProblem()->find(platform::Format(u"(id %d)", static_cast<int>(c.id))), std::u16string::npos);
+    }
+  }
+  setup.markerAssay = 1;
+  session.Start(setup);
   Add({6});
   EXPECT_FALSE(session.NothingIdentified());
   int marked = 0;
@@ -344,11 +375,20 @@ TEST_F(SessionTest, IdentificationByIndexWithAMarkerAnalysis) {
     marked += row.size() > 1 && row[1].find(u" (по индексу)") != std::u16string::npos;
   EXPECT_GT(marked, 4);
 
-  session.SetIdentification(IdentificationMode::Names, 1.5);
-  session.Recalculate();
+  // Back to names: the marker analysis goes, and the analyses stay.
+  setup.identification = IdentificationMode::Names;
+  session.Apply(setup, false);
+  EXPECT_EQ(session.Analyses().size(), 1u);
   EXPECT_TRUE(session.NothingIdentified());
-  session.DropMarkerAnalysis();
   EXPECT_EQ(session.Identification().markerAnalysis, nullptr);
+  EXPECT_EQ(session.Markers(), MarkerLoad::kNone);
+
+  // A database that cannot be opened is said, not thrown.
+  setup.identification = IdentificationMode::NamesThenIndex;
+  setup.database = platform::FromUtf8((dir.path() / "no-such-folder" / "tarvel.db").string());
+  const SetupOutcome unreadable = session.Apply(setup, false);
+  EXPECT_EQ(unreadable.markers, MarkerLoad::kUnreadable);
+  EXPECT_FALSE(unreadable.markerError.empty());
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "SyntheticChromatogram.h"
+#include "SplitMix.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,24 +7,7 @@
 
 namespace {
 
-// splitmix64: the same numbers on every machine and standard library.
-class Random {
- public:
-  explicit Random(std::uint64_t seed) : m_state(seed) {}
-  double Uniform() {  // (0, 1)
-    std::uint64_t z = (m_state += 0x9E3779B97F4A7C15ull);
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-    z ^= z >> 31;
-    return (static_cast<double>(z >> 11) + 0.5) / 9007199254740992.0;
-  }
-  double Gauss() {
-    return std::sqrt(-2.0 * std::log(Uniform())) * std::cos(2.0 * std::numbers::pi * Uniform());
-  }
-
- private:
-  std::uint64_t m_state;
-};
+using Random = SplitMix;
 
 }  // namespace
 

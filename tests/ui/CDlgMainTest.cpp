@@ -294,7 +294,12 @@ TEST_F(MainWindow, SwitchingBasesWritesTheOldFileAndLoadsTheNewOne) {
   EXPECT_EQ(Objects().session.Library().m_base, 1);
   EXPECT_EQ(Objects().session.Library().m_components.size(), 215u);
   EXPECT_EQ(Objects().session.Library().m_components.front().name, u"Propene");
-  EXPECT_TRUE(Objects().session.Results().m_summaries.empty());  // recalculated: no Russian name is in it
+  // Recalculated: the Russian peak names are the ASTM records' additional names, where the two
+  // bases spell a compound alike.
+  const CalcResults& astm = Objects().session.Results();
+  ASSERT_FALSE(astm.m_summaries.empty());
+  for (const ComponentSummary& s : astm.m_summaries)
+    EXPECT_EQ(platform::FoldCase(s.component->extraName), platform::FoldCase(s.name)) << platform::ToUtf8(s.name);
 
   // The ASTM records as read: their file keeps its date.
   ResetTimes();
@@ -721,6 +726,7 @@ TEST_F(MainWindow, TheBaseInUseIsAlwaysInSightAndABaseWithoutThePeakNamesIsSaid)
   Add({1, 2});
   EXPECT_EQ(BaseStateText(Window()), QStringLiteral("База компонентов: ГОСТ 52714-2007"));
 
+  DropAdditionalNames("GASOLINE-ASTM.csv");
   ChooseBase(CSettings::kIdAstm);
   EXPECT_EQ(BaseStateText(Window()), QStringLiteral("В базе ASTM D6730 не найдено ни одно имя пика: ни один компонент не определен."));
   ChooseBase(CSettings::kIdGost);

@@ -1,6 +1,7 @@
 // "Настройки анализа": the stored choice shown, stored on OK only.
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -84,6 +85,7 @@ TEST_F(AnalysisSettings, IdentificationShownCheckedAndStoredWhenChanged) {
   const std::u16string byIndexKey = u"plugins\\zelvat\\settings/IdentifyByIndex";
   const std::u16string windowKey = u"plugins\\zelvat\\settings/IndexWindow";
   const std::u16string markerKey = u"plugins\\zelvat\\settings/MarkerAssay";
+  const std::u16string firstCarbonKey = u"plugins\\zelvat\\settings/MarkerFirstCarbon";
   std::vector<QString> warnings;
   platform::Seams().messageBox = [&](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
                                      QMessageBox::StandardButtons) {
@@ -93,45 +95,78 @@ TEST_F(AnalysisSettings, IdentificationShownCheckedAndStoredWhenChanged) {
   struct Case {
     const char* what;
     QString window;  // typed; empty: left as shown
-    QString marker;
+    int marker;      // the analysis chosen in the list; -1: left as shown
+    QString firstCarbon;
     bool chooseIndex;
     int result;
-    int storedByIndex, storedWindow, storedMarker;  // -1: not written
+    int storedByIndex, storedWindow, storedMarker, storedFirstCarbon;  // -1: not written
     int warningsAfter;
   };
   const Case cases[] = {
-      {"nothing changed: nothing of it written", "", "", false, platform::kIdOk, -1, -1, -1, 0},
-      {"by index, a comma, a marker analysis", "2,5", "12", true, platform::kIdOk, 1, 250, 12, 0},
-      {"a window that is no number", "abc", "", true, -1, -1, -1, -1, 1},
-      {"a negative window", "-1", "", true, -1, -1, -1, -1, 1},
-      {"a negative marker analysis", "1.5", "-3", true, -1, -1, -1, -1, 1},
+      {"nothing changed: nothing of it written", "", -1, "", false, platform::kIdOk, -1, -1, -1, -1, 0},
+      {"by index, a comma, a marker analysis", "2,5", 12, "", true, platform::kIdOk, 1, 250, 12, 0, 0},
+      {"a marker analysis without names, its first carbon", "", 15, "5", true, platform::kIdOk, 1, 150, 15, 5, 0},
+      {"a window that is no number", "abc", -1, "", true, -1, -1, -1, -1, -1, 1},
+      {"a negative window", "-1", -1, "", true, -1, -1, -1, -1, -1, 1},
+      {"a first carbon that is none", "1.5", 12, "-3", true, -1, -1, -1, -1, -1, 1},
+      {"a first carbon too large", "1.5", 12, "101", true, -1, -1, -1, -1, -1, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     host.profile.clear();
     warnings.clear();
     QString shownWindow;
+    QStringList offered;
     bool shownByName = false;
     platform::Seams().execModal = [&](QDialog& d) {
       shownByName = Control<QRadioButton>(&d, CSettings::kIdByName)->isChecked();
       shownWindow = Control<QLineEdit>(&d, CSettings::kIdWindow)->text();
+      auto* list = Control<QComboBox>(&d, CSettings::kIdMarkerAssay);
+      for (int i = 0; i < list->count(); ++i) offered << list->itemText(i);
       if (c.chooseIndex) Click(&d, CSettings::kIdByIndex);
       if (!c.window.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdWindow)->setText(c.window);
-      if (!c.marker.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdMarkerAssay)->setText(c.marker);
+      if (c.marker >= 0) list->setCurrentIndex(list->findData(c.marker));
+      if (!c.firstCarbon.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdFirstCarbon)->setText(c.firstCarbon);
       Click(&d, platform::kIdOk);
       return d.result() == 0 ? -1 : d.result();  // no result: the OK was refused
     };
     CSettings settings;
+    // 10.03.2024 09:30 and 11.03.2024 08:00 UTC.
+    settings.m_markerChoices = {{12, 1710063000, u"н-парафины C5–C12", 8, 4.2, 31.5},
+                                {15, 1710144000, u"без таблицы пиков", 0}};
     EXPECT_EQ(settings.DoModal(), c.result);
     EXPECT_TRUE(shownByName);
     EXPECT_EQ(shownWindow, QStringLiteral("1.5"));
+    ASSERT_EQ(offered.size(), 3);
+    EXPECT_EQ(offered[0], QStringLiteral("(без анализа маркеров)"));
+    EXPECT_TRUE(offered[1].startsWith(QStringLiteral("id 12, "))) << offered[1].toStdString();
+    EXPECT_TRUE(offered[1].endsWith(QStringLiteral(", н-парафины C5–C12: н-парафинов 8, 4.20–31.50 мин")))
+        << offered[1].toStdString();
+    EXPECT_TRUE(offered[2].endsWith(QStringLiteral(", без таблицы пиков: н-парафины не найдены"))) << offered[2].toStdString();
     auto stored = [&](const std::u16string& key) { return host.profile.count(key) ? host.profile[key] : -1; };
     EXPECT_EQ(stored(byIndexKey), c.storedByIndex);
     EXPECT_EQ(stored(windowKey), c.storedWindow);
     EXPECT_EQ(stored(markerKey), c.storedMarker);
+    EXPECT_EQ(stored(firstCarbonKey), c.storedFirstCarbon);
     EXPECT_EQ(static_cast<int>(warnings.size()), c.warningsAfter);
     if (c.result == platform::kIdOk) EXPECT_EQ(settings.m_bIdentificationChanged, c.storedByIndex >= 0);
   }
+}
+
+// A stored marker analysis the database no longer offers stays chosen, and said to be missing.
+TEST_F(AnalysisSettings, AStoredMarkerAnalysisNoLongerOfferedStaysChosen) {
+  host.profile[u"plugins\\zelvat\\settings/MarkerAssay"] = 40;
+  QString chosen;
+  platform::Seams().execModal = [&](QDialog& d) {
+    chosen = Control<QComboBox>(&d, CSettings::kIdMarkerAssay)->currentText();
+    Click(&d, platform::kIdOk);
+    return d.result();
+  };
+  CSettings settings;
+  ASSERT_EQ(settings.DoModal(), platform::kIdOk);
+  EXPECT_EQ(chosen, QStringLiteral("id 40 (нет в базе данных анализов)"));
+  EXPECT_EQ(settings.m_identification.markerAssay, 40u);
+  EXPECT_FALSE(settings.m_bIdentificationChanged);
 }
 
 // The window a run uses is the one a restart reads back: typed finer than hundredths, it is

@@ -52,7 +52,8 @@ TEST(CompsInfoPage, PickingAnAnalysisShowsItsPeaks) {
   CDlgCompsInfo page(gasoline.results);
   auto tab = Open(page);
   EXPECT_EQ(Titles(*page.m_grid), (QStringList{"№", "Компонент", "Группа", "Cn", "Время выхода пика (мин)",
-                                               "Площадь пика", "Масс%", "Идентификация", "Индекс"}));
+                                               "Площадь пика", "Масс%", "Идентификация", "Индекс",
+                                               "Откл. от базы", "Опорный пик"}));
   page.FillSelector(12);
   QComboBox& selector = *page.m_cbAnalysis;
   ASSERT_EQ(selector.count(), 12);
@@ -204,7 +205,7 @@ TEST(InformationPages, TheEnglishSatelliteShowsEnglishPages) {
   CDlgCompsInfo info(gasoline.results);
   auto tab = Open(info);
   EXPECT_EQ(Titles(*info.m_grid), (QStringList{"No.", "Component", "Group", "Cn", "Retention time (min)", "Peak area",
-                                               "Mass%", "Identified", "Index"}));
+                                               "Mass%", "Identified", "Index", "Off the base", "Reference"}));
   CDlgGroupInfo groups(gasoline.library, gasoline.groups);
   auto tab2 = Open(groups);
   EXPECT_EQ(groups.GetDlgItemText(1029), QStringLiteral("Vol%"));

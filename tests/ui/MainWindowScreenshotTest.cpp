@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
 #include <QLineEdit>
@@ -13,6 +15,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTreeWidget>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -86,6 +89,19 @@ TEST_F(MainWindowScreenshots, MainWindowOnEveryTabAndItsDialogs) {
   AnswerModal([](QDialog& d) {
     d.show();
     Save(&d, QStringLiteral("analysis-settings"));
+    // Identification by index with the unnamed n-paraffin run of the database chosen, and the
+    // list of calibration analyses open.
+    Click(&d, CSettings::kIdByIndex);
+    auto* list = Control<QComboBox>(&d, CSettings::kIdMarkerAssay);
+    EXPECT_EQ(list->count(), 2) << "none, and the n-paraffin run";
+    list->setCurrentIndex(list->findData(9));
+    Control<QLineEdit>(&d, CSettings::kIdFirstCarbon)->setText(QStringLiteral("5"));
+    EXPECT_LE(list->sizeHint().width(), list->width()) << "the whole line in sight";
+    Save(&d, QStringLiteral("analysis-settings-markers"));
+    list->showPopup();
+    QApplication::processEvents();
+    Save(list->view()->window(), QStringLiteral("analysis-settings-marker-list"));
+    list->hidePopup();
     Click(&d, platform::kIdCancel);
   });
   Click(Window(), CDlgMain::kIdBaseChoice);
@@ -103,6 +119,17 @@ TEST_F(MainWindowScreenshots, MainWindowOnEveryTabAndItsDialogs) {
 TEST_F(MainWindowScreenshots, IdentificationByRetentionIndex) {
   host.profile[u"plugins\\zelvat\\settings/IdentifyByIndex"] = 1;
   ShootMainWindow(QStringLiteral("index-"));
+  // The information page wide, at its end: the peaks found by index, their index, how far off
+  // the base and whether each was a reference.
+  Add({5});  // the station sample, its unnamed peaks
+  Window()->resize(1600, 1000);
+  TheModuleObjects().compsInfo.m_cbAnalysis->setCurrentIndex(2);
+  emit TheModuleObjects().compsInfo.m_cbAnalysis->activated(2);
+  QApplication::processEvents();
+  CGridCtrl& grid = *TheModuleObjects().compsInfo.m_grid;
+  grid.scrollToItem(grid.topLevelItem(std::min(grid.topLevelItemCount() - 1, 40)), QAbstractItemView::PositionAtTop);
+  QApplication::processEvents();
+  Save(Window(), QStringLiteral("index-deviations"));
 }
 
 TEST_F(MainWindowScreenshots, MainWindowInEnglish) {
@@ -205,6 +232,7 @@ TEST_F(MainWindowScreenshots, ABaseWithoutThePeakNames) {
   TheModuleObjects().session.Library() = CComponentLibrary();
   OpenMainWindow();
   Add({3, 4});
+  DropAdditionalNames("GASOLINE-ASTM.csv");
   AnswerModal([](QDialog& d) {
     Click(&d, CSettings::kIdAstm);
     Click(&d, platform::kIdOk);

@@ -4,6 +4,9 @@
 #include <QEvent>
 #include <QTreeWidget>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
 #include <ctime>
 #include <dlfcn.h>
 #include <stdexcept>
@@ -70,6 +73,27 @@ const HostData& SharedHostData() {
     known.durationMinutes = 1.0;
     known.peaks = {{u"Бензол", 0, 1, 0.40, 1000.0, 200.0, 0.0, 0.0}, {u"Толуол", 0, 1, 0.60, 3000.0, 400.0, 0.0, 0.0}};
     writer.AddAnalysis(known);
+    // An n-paraffin standard exported without names: the laboratory's marker run.
+    HostAnalysis markers;
+    markers.id = 9;
+    markers.date = 1614931200;  // 2021-03-05 08:00:00 UTC
+    markers.sample = u"н-парафины C5–C12";
+    markers.calibration = true;
+    markers.file = d.folder / "chromatograms" / "paraffins.stg";
+    markers.durationMinutes = DemoRetentionTime(1300.0);
+    for (int carbon = 5; carbon <= 12; ++carbon)
+      markers.peaks.push_back({u"", 0, 1, DemoRetentionTime(100.0 * carbon), 2000.0 + 100.0 * carbon, 300.0, 0.0, 0.0});
+    writer.AddAnalysis(markers);
+    // A run no one named, without n-paraffins of its own: benzene, cyclohexane, toluene.
+    HostAnalysis unnamed;
+    unnamed.id = 10;
+    unnamed.date = 1614938400;  // 2021-03-05 10:00:00 UTC
+    unnamed.sample = u"Проба без имен пиков";
+    unnamed.file = d.folder / "chromatograms" / "unnamed.stg";
+    unnamed.durationMinutes = DemoRetentionTime(900.0);
+    for (double index : {654.0, 661.0, 758.0})
+      unnamed.peaks.push_back({u"", 0, 1, DemoRetentionTime(index), 3000.0, 400.0, 0.0, 0.0});
+    writer.AddAnalysis(unnamed);
     return d;
   }();
   return data;
@@ -188,5 +212,17 @@ void MainWindowTest::Add(const std::vector<std::uint32_t>& ids) {
 }
 
 void MainWindowTest::AnswerModal(std::function<void(QDialog&)> answer) { modalAnswers.push_back(std::move(answer)); }
+
+void MainWindowTest::DropAdditionalNames(const char* name) const {
+  std::ifstream in(BaseFile(name), std::ios::binary);
+  std::string line, text;
+  for (bool header = true; std::getline(in, line); header = false) {
+    const std::size_t first = line.find(';'), second = line.find(';', first + 1);
+    if (!header && first != std::string::npos && second != std::string::npos) line.erase(first + 1, second - first - 1);
+    text += line + "\n";
+  }
+  in.close();
+  std::ofstream(BaseFile(name), std::ios::binary | std::ios::trunc) << text;
+}
 
 }  // namespace mwtest

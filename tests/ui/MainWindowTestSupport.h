@@ -76,6 +76,9 @@ class MainWindowTest : public ::testing::Test {
   // dialog's title.
   void AnswerModal(std::function<void(QDialog&)> answer);
   std::filesystem::path BaseFile(const char* name) const { return bases / name; }
+  // Empties the column "Доп. имя" of the laboratory's copy of base `name`: a base in which the
+  // demo's Russian peak names find nothing.
+  void DropAdditionalNames(const char* name) const;
 
   TempDir dir;
   std::filesystem::path publicDocuments = dir / "public";

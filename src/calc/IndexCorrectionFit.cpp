@@ -1,0 +1,225 @@
+#include "calc/IndexCorrectionFit.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The stretch whose points are taken together.
+constexpr double kStretch = 10.0;
+constexpr double kPerStretch = 1.0 / kStretch;
+constexpr double kKnotStep = IndexCorrection::kKnotStep;
+constexpr double kPerKnot = 1.0 / kKnotStep;
+// The points of a stretch agree when their offsets lie within half a unit of each other: a
+// wrong match lies further off, its record being a unit or more from the right one.
+constexpr double kAgreement = 0.5;
+// The penalty on a knot's bend against the squared offset of one reference: small enough for
+// the curve to follow a hump of two units within one carbon number, large enough to carry it
+// over stretches without references.
+constexpr double kBendPenalty = 0.1;
+// Keeps the system solvable where no reference pins the curve: such knots lean to no correction.
+constexpr double kRidge = 1e-6;
+// Tukey's biweight constant (95 % efficiency on normal residuals) and the least deviation the
+// weights assume: below a few hundredths of a unit references agree as well as indices are given.
+constexpr double kBiweight = 4.685;
+constexpr double kLeastDeviation = 0.05;
+// Stretches within half the biweight's limit keep weights that move the curve by little: while
+// every stretch lies there the curve is not solved again.
+constexpr double kFar = 0.5;
+
+bool ByMeasured(const IndexCorrectionFit::Point& a, const IndexCorrectionFit::Point& b) {
+  return a.measured < b.measured;
+}
+
+// The median of `values` (the upper one of an even count); reorders them. A stretch holds a few
+// points: they are sorted by insertion.
+double Median(double* first, double* last) {
+  double* middle = first + (last - first) / 2;
+  if (last - first > 16) {
+    std::nth_element(first, middle, last);
+    return *middle;
+  }
+  for (double* i = first + 1; i < last; ++i)
+    for (double* j = i; j > first && *j < *(j - 1); --j) std::swap(*j, *(j - 1));
+  return *middle;
+}
+
+}  // namespace
+
+bool IndexCorrectionFit::TallyUp(const Point* points, std::size_t count, std::vector<Tally>& tallies) {
+  tallies.clear();
+  double end = -std::numeric_limits<double>::infinity();  // where the present stretch ends
+  double previous = end;
+  bool usable = true;  // in order and finite
+  for (std::size_t i = 0; i < count; ++i) {
+    const Point& p = points[i];
+    usable = usable && p.measured >= previous && std::isfinite(p.offset);
+    previous = p.measured;
+    if (!(p.measured < end)) {
+      const double stretch = std::floor(p.measured * kPerStretch);
+      end = (stretch + 1.0) * kStretch;
+      tallies.push_back({static_cast<std::int64_t>(stretch), 0.0, 0.0, 0.0, p.offset, p.offset, i, i});
+    }
+    Tally& t = tallies.back();
+    t.count += 1.0;
+    t.measured += p.measured;
+    t.offset += p.offset;
+    t.least = std::min(t.least, p.offset);
+    t.most = std::max(t.most, p.offset);
+    t.to = i + 1;
+  }
+  return usable && (count == 0 || std::isfinite(previous));
+}
+
+void IndexCorrectionFit::Share(const std::vector<Point>& points) {
+  m_shared = &points;
+  m_sharedFinite = TallyUp(points.data(), points.size(), m_sharedTallies);
+  if (!m_sharedFinite) {
+    // Out of order (or not finite): in order they are tallied again.
+    m_sortedShared.assign(points.begin(), points.end());
+    std::sort(m_sortedShared.begin(), m_sortedShared.end(), ByMeasured);
+    m_shared = &m_sortedShared;
+    m_sharedFinite = TallyUp(m_shared->data(), m_shared->size(), m_sharedTallies);
+  }
+  m_sharedStretches.clear();
+  for (const Tally& t : m_sharedTallies) m_sharedStretches.push_back(StretchOf(&t, nullptr, nullptr));
+}
+
+IndexCorrectionFit::Stretch IndexCorrectionFit::StretchOf(const Tally* a, const Tally* b, const Point* more) {
+  double count = 0.0, measured = 0.0, offset = 0.0;
+  double least = a ? a->least : b->least, most = a ? a->most : b->most;
+  for (const Tally* t : {a, b}) {
+    if (!t) continue;
+    count += t->count;
+    measured += t->measured;
+    offset += t->offset;
+    least = std::min(least, t->least);
+    most = std::max(most, t->most);
+  }
+  // Points that agree are taken by their mean; among points that do not, one matched wrongly
+  // may lie far off, and the median leaves it aside.
+  if (most - least > kAgreement) {
+    m_offsets.clear();
+    if (a)
+      for (std::size_t i = a->from; i < a->to; ++i) m_offsets.push_back((*m_shared)[i].offset);
+    if (b)
+      for (std::size_t i = b->from; i < b->to; ++i) m_offsets.push_back(more[i].offset);
+    offset = Median(m_offsets.data(), m_offsets.data() + m_offsets.size());
+  } else {
+    offset /= count;
+  }
+  return {measured / count, offset, count};
+}
+
+void IndexCorrectionFit::Fit(const std::vector<Point>& more, IndexCorrection& curve) {
+  curve.m_values.clear();
+  const std::vector<Point>& shared = *m_shared;
+  if (shared.size() + more.size() < kMinimumReferences || !m_sharedFinite) return;
+  const Point* sorted = more.data();
+  if (!TallyUp(sorted, more.size(), m_moreTallies)) {
+    m_sorted.assign(more.begin(), more.end());
+    std::sort(m_sorted.begin(), m_sorted.end(), ByMeasured);
+    sorted = m_sorted.data();
+    if (!TallyUp(sorted, more.size(), m_moreTallies)) return;
+  }
+
+  // The stretches of both, in order; those of the shared points alone as they were made.
+  m_stretches.clear();
+  std::size_t a = 0, b = 0;
+  const std::size_t as = m_sharedTallies.size(), bs = m_moreTallies.size();
+  while (a < as || b < bs) {
+    if (b == bs || (a < as && m_sharedTallies[a].stretch < m_moreTallies[b].stretch)) {
+      m_stretches.push_back(m_sharedStretches[a++]);
+    } else if (a == as || m_moreTallies[b].stretch < m_sharedTallies[a].stretch) {
+      m_stretches.push_back(StretchOf(nullptr, &m_moreTallies[b++], sorted));
+    } else {
+      m_stretches.push_back(StretchOf(&m_sharedTallies[a++], &m_moreTallies[b++], sorted));
+    }
+  }
+
+  double lowest = shared.empty() ? sorted[0].measured : shared.front().measured;
+  double highest = shared.empty() ? sorted[more.size() - 1].measured : shared.back().measured;
+  if (!more.empty()) {
+    lowest = std::min(lowest, sorted[0].measured);
+    highest = std::max(highest, sorted[more.size() - 1].measured);
+  }
+  curve.m_first = lowest;
+  curve.m_last = highest;
+  curve.m_values.resize(static_cast<std::size_t>((highest - lowest) * kPerKnot) + 2);
+  Solve(curve);
+
+  // Weights from the residuals, scaled by their median; solved again when some stretch lies far
+  // enough off the curve for its weight to matter. The limit is never below a least one, so
+  // while every residual stays within half of that nothing is solved again.
+  m_residuals.resize(m_stretches.size());
+  double largest = 0.0;
+  for (std::size_t i = 0; i < m_stretches.size(); ++i) {
+    m_residuals[i] = m_stretches[i].offset - curve.At(m_stretches[i].measured);
+    largest = std::max(largest, std::fabs(m_residuals[i]));
+  }
+  if (largest <= kFar * kBiweight * kLeastDeviation) return;
+  m_offsets.resize(m_stretches.size());
+  for (std::size_t i = 0; i < m_stretches.size(); ++i) m_offsets[i] = std::fabs(m_residuals[i]);
+  const double limit =
+      kBiweight * std::max(1.4826 * Median(m_offsets.data(), m_offsets.data() + m_offsets.size()), kLeastDeviation);
+  if (largest <= kFar * limit) return;
+  for (std::size_t i = 0; i < m_stretches.size(); ++i) {
+    const double u = m_residuals[i] / limit;
+    m_stretches[i].weight = std::fabs(u) < 1.0 ? m_stretches[i].weight * (1.0 - u * u) * (1.0 - u * u) : 0.0;
+  }
+  Solve(curve);
+}
+
+void IndexCorrectionFit::Solve(IndexCorrection& curve) {
+  std::vector<double>& values = curve.m_values;
+  const std::size_t knots = values.size();
+  // The normal equations: a symmetric band of width two (a0 the diagonal, a1 and a2 the two
+  // below it).
+  m_a0.assign(knots, kRidge);
+  m_a1.assign(knots, 0.0);
+  m_a2.assign(knots, 0.0);
+  m_b.assign(knots, 0.0);
+  for (const Stretch& s : m_stretches) {
+    if (s.weight <= 0.0) continue;
+    const double u = (s.measured - curve.m_first) * kPerKnot;
+    const std::size_t k = std::min(static_cast<std::size_t>(std::max(u, 0.0)), knots - 2);
+    const double t = u - static_cast<double>(k), r = 1.0 - t;
+    m_a0[k] += s.weight * r * r;
+    m_a0[k + 1] += s.weight * t * t;
+    m_a1[k] += s.weight * r * t;
+    m_b[k] += s.weight * r * s.offset;
+    m_b[k + 1] += s.weight * t * s.offset;
+  }
+  // The bend at knot k is values[k − 1] − 2 values[k] + values[k + 1].
+  for (std::size_t k = 1; k + 1 < knots; ++k) {
+    m_a0[k - 1] += kBendPenalty;
+    m_a0[k] += 4.0 * kBendPenalty;
+    m_a0[k + 1] += kBendPenalty;
+    m_a1[k - 1] -= 2.0 * kBendPenalty;
+    m_a1[k] -= 2.0 * kBendPenalty;
+    m_a2[k - 1] += kBendPenalty;
+  }
+  // Cholesky factor of the band, in place (a0 its diagonal, a1 and a2 the two below), then the
+  // two triangular solutions.
+  for (std::size_t k = 0; k < knots; ++k) {
+    double d = m_a0[k];
+    if (k >= 1) d -= m_a1[k - 1] * m_a1[k - 1];
+    if (k >= 2) d -= m_a2[k - 2] * m_a2[k - 2];
+    m_a0[k] = std::sqrt(std::max(d, kRidge));  // the ridge keeps d positive, short of damaged input
+    if (k + 1 < knots) m_a1[k] = (m_a1[k] - (k >= 1 ? m_a2[k - 1] * m_a1[k - 1] : 0.0)) / m_a0[k];
+    if (k + 2 < knots) m_a2[k] /= m_a0[k];
+  }
+  for (std::size_t k = 0; k < knots; ++k) {
+    double z = m_b[k];
+    if (k >= 1) z -= m_a1[k - 1] * m_b[k - 1];
+    if (k >= 2) z -= m_a2[k - 2] * m_b[k - 2];
+    m_b[k] = z / m_a0[k];
+  }
+  for (std::size_t k = knots; k-- > 0;) {
+    double x = m_b[k];
+    if (k + 1 < knots) x -= m_a1[k] * values[k + 1];
+    if (k + 2 < knots) x -= m_a2[k] * values[k + 2];
+    values[k] = x / m_a0[k];
+  }
+}
