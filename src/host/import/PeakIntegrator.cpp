@@ -22,14 +22,16 @@
 //     valley is reached, or an event (a forced baseline, an inhibited range) stops it. A flank
 //     that runs on into a dip (below the peak's other foot, with the signal beyond climbing back
 //     to a level stretch) ends where it crossed that level instead.
-//  6. Run baseline: where a peak's flank ends on a level stretch, and at every valley between
-//     neighbours, lies a candidate baseline point. A point above the line through its neighbours
-//     (a valley by more than the noise, a level stretch clearly) is no baseline point: the signal
-//     has not come back to the baseline there. What remains is the run's baseline, followed
-//     through drift and humps; between two of its points runs a straight line, under one peak or
-//     under a whole cluster of peaks that do not come back to it, which a perpendicular drops at
-//     each valley divide. A valley that comes down to the baseline within the noise is one of its
-//     points (valley to valley).
+//  6. Run baseline: a peak with a level stretch on a side is first judged over the line between
+//     its own limits; the crest of a baseline wave, too low or too broad over it, is no peak and
+//     lends the baseline no points. Where a peak's flank ends on a level stretch, and at every
+//     valley between neighbours, lies a candidate baseline point. A point above the line through
+//     its neighbours (a valley by more than the noise, a level stretch clearly) is no baseline
+//     point: the signal has not come back to the baseline there. What remains is the run's
+//     baseline, followed through drift and humps; between two of its points runs a straight line,
+//     under one peak or under a whole cluster of peaks that do not come back to it, which a
+//     perpendicular drops at each valley divide. A valley that comes down to the baseline within
+//     the noise is one of its points (valley to valley).
 //  7. Skims: a small peak on the flank of a much taller one (`SkimOff`) is skimmed off by an
 //     exponential continuing the parent's decaying flank, or high on a broad peak by a tangent;
 //     the parent keeps the area under the skim.
@@ -942,13 +944,15 @@ void SkimRiders(std::span<const double> s, std::vector<Peak>& peaks, const Setti
 // ---------------------------------------------------------------------------------------------
 // 8. Limits on height and area
 
+bool WithinLimits(const Peak& p, const Settings& cfg) {
+  return p.height >= cfg.minHeight && p.area >= cfg.minArea && p.area > 0.0 && p.width <= cfg.maxWidth;
+}
+
 // Drops the peaks below the limits. A rider gives its area back to its parent. A peak fused to
 // a neighbour gives its stretch and area to the neighbour across the shallower valley, as if its
 // drop line had never been there (its riders ride on that neighbour then: the same baseline).
 void Screen(std::span<const double> s, std::vector<Peak>& peaks, const Settings& cfg) {
-  auto passes = [&](const Peak& p) {
-    return p.height >= cfg.minHeight && p.area >= cfg.minArea && p.area > 0.0 && p.width <= cfg.maxWidth;
-  };
+  auto passes = [&](const Peak& p) { return WithinLimits(p, cfg); };
   for (Peak& p : peaks)
     if (p.Rider() && !passes(p)) {
       peaks[p.parent].area += p.area;
@@ -1019,16 +1023,32 @@ struct Workspace {
   }
 };
 
+// Takes the apexes marked out of `e`: the two valleys around one become one, the lower.
+void LeaveOut(Extremes& e, std::span<const double> s, const std::vector<bool>& out) {
+  Extremes kept;
+  kept.valleys.push_back(e.valleys[0]);
+  for (std::size_t k = 0; k < e.apexes.size(); ++k) {
+    const std::size_t right = e.valleys[k + 1];
+    if (out[k]) {
+      if (s[right] < s[kept.valleys.back()]) kept.valleys.back() = right;
+    } else {
+      kept.apexes.push_back(e.apexes[k]);
+      kept.valleys.push_back(right);
+    }
+  }
+  e = std::move(kept);
+}
+
 // The apexes that make peaks: not humps far wider than a peak, not spikes that stand out of the
 // raw samples far more than out of the smoothed signal, not inside an inhibited range. The two
 // valleys around an apex left out become one, the lower.
 void KeepPeakApexes(Extremes& e, std::span<const double> y, std::span<const double> s, const Settings& cfg,
                     const SegmentEvents& events) {
   if (e.apexes.empty()) return;
-  Extremes kept;
-  kept.valleys.push_back(e.valleys[0]);
+  std::vector<bool> leftOut(e.apexes.size());
+  std::size_t left = e.valleys[0];  // the valley before the apex, once those left out are joined
   for (std::size_t k = 0; k < e.apexes.size(); ++k) {
-    const std::size_t apex = e.apexes[k], left = kept.valleys.back(), right = e.valleys[k + 1];
+    const std::size_t apex = e.apexes[k], right = e.valleys[k + 1];
     const double width = HalfHeightWidth(s, left, apex, right);
     const double valley = std::max(s[left], s[right]);
     const std::size_t from = apex > cfg.half ? apex - cfg.half : 0, to = std::min(y.size(), apex + cfg.half + 1);
@@ -1036,14 +1056,10 @@ void KeepPeakApexes(Extremes& e, std::span<const double> y, std::span<const doub
                                          y.begin() + static_cast<std::ptrdiff_t>(to));
     const bool hump = width > cfg.maxWidth;
     const bool spike = raw - valley > cfg.spikeRatio * (s[apex] - valley);
-    if (hump || spike || events.Inhibited(static_cast<double>(apex))) {
-      if (s[right] < s[left]) kept.valleys.back() = right;
-    } else {
-      kept.apexes.push_back(apex);
-      kept.valleys.push_back(right);
-    }
+    leftOut[k] = hump || spike || events.Inhibited(static_cast<double>(apex));
+    left = leftOut[k] && s[right] >= s[left] ? left : right;
   }
-  e = std::move(kept);
+  LeaveOut(e, s, leftOut);
 }
 
 // Where events stop the flanks between the apexes (or segment ends) a < b: at a forced baseline,
@@ -1193,16 +1209,76 @@ std::vector<Peak> PeaksOnTheBaseline(const Extremes& e, const std::vector<BasePo
   return peaks;
 }
 
-// Steps 5 and 6: the peaks' feet, the candidate baseline points, those on the baseline, and the
-// peaks between them with their limits, codes and straight baselines.
-std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, const Slopes& d, const Extremes& e,
+// A peak with a level stretch or the segment's end beyond at least one of its feet, and no event
+// on either side, is judged over the line between its own limits (its feet, or the valley where
+// it meets a neighbour) before those join the run's baseline: the crest of a slow baseline wave
+// is too low or too wide over that line to be a peak. Left in, it would be dropped only after
+// lending the baseline a foot on the wave's rise (its own level stretches lying above the line
+// from there), and the neighbour that takes its stretch would be measured from that foot, under
+// the wave. Standing alone, it must pass the limits on height, area and width; meeting a
+// neighbour at a valley, where the line to the valley lies higher than the baseline under both,
+// only the width. Leaves such apexes and their feet out of `e` and `feet` (the neighbours keep
+// the feet they found: a flank walked on past a peak left out would take that peak's fall for
+// its own); true when it left any out.
+bool LeaveOutWaveCrests(std::span<const double> y, std::span<const double> s, Extremes& e, Feet& feet,
+                       const std::vector<Stops>& stops, const Settings& cfg) {
+  const std::size_t count = e.apexes.size();
+  std::vector<bool> out(count);
+  bool any = false;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (stops[k].any || stops[k + 1].any) continue;
+    const bool aloneBefore = k == 0 || feet.starts[k] - feet.ends[k - 1] > cfg.fuseGap;
+    const bool aloneAfter = k + 1 == count || feet.starts[k + 1] - feet.ends[k] > cfg.fuseGap;
+    if (!aloneBefore && !aloneAfter) continue;
+    const std::size_t start = aloneBefore ? feet.starts[k] : e.valleys[k];
+    const std::size_t end = aloneAfter ? feet.ends[k] : e.valleys[k + 1];
+    if (start >= end) continue;
+    Peak p;
+    p.apex = e.apexes[k];
+    p.left = static_cast<double>(start);
+    p.right = static_cast<double>(end);
+    p.baseline = Line{p.left, s[start], p.right, s[end]};
+    // over a crest that hardly stands out, the fit through the few raw top samples measures
+    // the noise: the smoothed signal must stand half the least height above the line as well
+    const double smoothedHeight = s[p.apex] - p.baseline.At(static_cast<double>(p.apex));
+    Measure(y, s, p);
+    p.area = AreaAbove(y, p);
+    out[k] = aloneBefore && aloneAfter ? !WithinLimits(p, cfg) || !(smoothedHeight >= cfg.minHeight / 2.0)
+                                       : p.width > cfg.maxWidth;
+    any = any || out[k];
+  }
+  if (!any) return false;
+  LeaveOut(e, s, out);
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < count; ++k)
+    if (!out[k]) {
+      feet.starts[kept] = feet.starts[k];
+      feet.ends[kept] = feet.ends[k];
+      ++kept;
+    }
+  feet.starts.resize(kept);
+  feet.ends.resize(kept);
+  return true;
+}
+
+// Steps 5 and 6: the peaks' feet (the crests of baseline waves left out of `e`), the candidate
+// baseline points, those on the baseline, and the peaks between them with their limits, codes
+// and straight baselines.
+std::vector<Peak> Delimit(std::span<const double> y, std::span<const double> s, const Slopes& d, Extremes& e,
                           const Settings& cfg, const SegmentEvents& events) {
-  const std::size_t count = e.apexes.size(), n = s.size();
-  if (count == 0) return {};
-  std::vector<Stops> stops(count + 1);
-  for (std::size_t k = 0; k <= count; ++k)
-    stops[k] = StopsBetween(k > 0 ? e.apexes[k - 1] : 0, k < count ? e.apexes[k] : n - 1, events);
-  const Feet feet = FindFeet(d, e, stops, cfg);
+  const std::size_t n = s.size();
+  std::vector<Stops> stops;
+  auto stopsBetweenApexes = [&] {
+    const std::size_t count = e.apexes.size();
+    stops.assign(count + 1, Stops{});
+    for (std::size_t k = 0; k <= count; ++k)
+      stops[k] = StopsBetween(k > 0 ? e.apexes[k - 1] : 0, k < count ? e.apexes[k] : n - 1, events);
+  };
+  if (e.apexes.empty()) return {};
+  stopsBetweenApexes();
+  Feet feet = FindFeet(d, e, stops, cfg);
+  if (LeaveOutWaveCrests(y, s, e, feet, stops, cfg)) stopsBetweenApexes();
+  if (e.apexes.empty()) return {};
   std::vector<Boundary> boundaries;
   std::vector<BasePoint> points = CandidatePoints(y, s, e, feet, stops, cfg, events, boundaries);
   KeepBaselinePoints(points);

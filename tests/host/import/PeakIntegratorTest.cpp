@@ -26,6 +26,7 @@ struct IsolatedCase {
   double noise;    // deviation, the peak's height being about 1000 / (2.5 sigma)
   double slope;    // baseline drift per second
   double wave;     // amplitude of a slow baseline wave
+  unsigned seed = 1;  // of the noise
 };
 
 class IsolatedPeak : public testing::TestWithParam<IsolatedCase> {};
@@ -40,6 +41,7 @@ TEST_P(IsolatedPeak, IsFoundWithItsTimeAreaAndHeight) {
   run.wave = c.wave;
   run.period = 400.0;
   run.noise = c.noise;
+  run.seed = c.seed;
   const SyntheticPeak peak{170.0, 1000.0, c.sigma, c.tailing * c.sigma};
   const std::vector<IntegratedPeak> found = Integrate(run, {peak});
   ASSERT_EQ(found.size(), 1u);
@@ -72,6 +74,13 @@ INSTANTIATE_TEST_SUITE_P(
                     IsolatedCase{"tail_0.5", 1.5, 0.5, 0.2, 0.0, 0.0},
                     IsolatedCase{"tail_1", 1.5, 1.0, 0.2, 0.0, 0.0},
                     IsolatedCase{"tail_1_drift", 1.5, 1.0, 0.2, 0.03, 3.0},
+                    // the wave's crest before the peak, a hump too low and broad to be one, must
+                    // lend the baseline no foot on the wave's rise (which would cut under the wave)
+                    IsolatedCase{"tail_1_drift_seed_2", 1.5, 1.0, 0.2, 0.03, 3.0, 2},
+                    IsolatedCase{"tail_1_drift_seed_18", 1.5, 1.0, 0.2, 0.03, 3.0, 18},
+                    IsolatedCase{"gauss_drift_wave_seed_18", 1.5, 0.0, 0.2, 0.03, 3.0, 18},
+                    IsolatedCase{"tail_2_drift_seed_10", 1.5, 2.0, 0.2, 0.03, 3.0, 10},
+                    IsolatedCase{"tail_1_falling_wave_seed_9", 1.5, 1.0, 0.2, -0.03, 3.0, 9},
                     IsolatedCase{"tail_2", 1.5, 2.0, 0.1, 0.0, 0.0}),
     [](const testing::TestParamInfo<IsolatedCase>& info) {
       std::string name = info.param.name;
