@@ -7,7 +7,7 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/Text.h"
 
 namespace {
@@ -158,7 +158,7 @@ std::int32_t LimitSetKey(std::string_view name) {
 }
 
 std::string ReadLimitSetSetting(const RegulatoryData& data) {
-  const std::int32_t stored = plugin::ProfileGetInt(u"settings", u"LimitSet", 0);
+  const std::int32_t stored = settings::ProfileGetInt(u"settings", u"LimitSet", 0);
   if (stored == 0) return {};
   for (const LimitSet& set : data.limitSets)
     if (LimitSetKey(set.name) == stored) return set.name;
@@ -166,11 +166,11 @@ std::string ReadLimitSetSetting(const RegulatoryData& data) {
 }
 
 bool WriteLimitSetSetting(std::string_view name) {
-  return plugin::ProfileSetInt(u"settings", u"LimitSet", LimitSetKey(name));
+  return settings::ProfileSetInt(u"settings", u"LimitSet", LimitSetKey(name));
 }
 
 double ReadMinIdentifiedSetting() {
-  const std::int32_t hundredths = plugin::ProfileGetInt(u"settings", u"MinIdentified", -1);
+  const std::int32_t hundredths = settings::ProfileGetInt(u"settings", u"MinIdentified", -1);
   return hundredths >= 0 && hundredths <= 10000 ? hundredths / 100.0 : kDefaultMinIdentified;
 }
 

@@ -29,7 +29,7 @@
 #include "platform/ui/UiSeams.h"
 #include "plugin/DataBaseConnection.h"
 #include "sdk/HostServiceTable.h"
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "plugin/Shell.h"
 #include "report/CDlgReportOptions.h"
 #include "report/MakeReport.h"
@@ -187,7 +187,7 @@ void CDlgMain::OnInitDialog() {
     wnd->setWindowTitle(wnd->windowTitle() + QLatin1Char(' ') + FromU16(version.Get(VersionInfo::ProductVersion)));
   }
 
-  m_nDevice = plugin::ProfileGetInt(u"settings", u"num_device", 0);
+  m_nDevice = settings::ProfileGetInt(u"settings", u"num_device", 0);
   UpdateData(false);
 
   // A new window is a new run: no analyses, the stored set-up. What went wrong with it is said
@@ -495,7 +495,7 @@ void CDlgMain::OnReportOptions() {
 
 void CDlgMain::OnDeviceChanged() {
   UpdateData(true);
-  plugin::ProfileSetInt(u"settings", u"num_device", m_nDevice);
+  settings::ProfileSetInt(u"settings", u"num_device", m_nDevice);
 }
 
 void CDlgMain::OnAbout() {
