@@ -22,8 +22,6 @@ std::string PlainFileName(const char16_t* location) {
 
 }  // namespace
 
-void Handle::Close::operator()(sqlite3* db) const { sqlite3_close(db); }
-
 Handle::Handle(const char16_t* location) {
   // The module only reads the host's database: read-only, and never create a file where the
   // host keeps none. One thread uses a connection, so SQLite need not lock it for every

@@ -11,8 +11,6 @@
 
 namespace DataBase {
 
-void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
-
 Statement::Statement(Handle& handle, const char16_t* text) {
   sqlite3_stmt* statement = nullptr;
   int rc = sqlite3_prepare16_v2(handle.get(), text, -1, &statement, nullptr);

@@ -20,7 +20,7 @@ void CSettings::DoDataExchange(platform::DataExchange& dx) {
   dx.Radio(kIdGost, m_nBase);
   dx.Radio(kIdByName, m_nIdentify);
   dx.Text(kIdWindow, m_strWindow);
-  dx.Text(kIdFirstCarbon, m_nFirstCarbon);
+  dx.Text(kIdFirstCarbon, m_firstCarbon);
 }
 
 void CSettings::FillMarkerChoices() {
@@ -55,7 +55,7 @@ void CSettings::OnInitDialog() {
   m_nIdentify = m_shown.byIndex ? 1 : 0;
   m_strWindow = platform::Format(u"%g", m_shown.window);
   m_nMarkerAssay = static_cast<std::int32_t>(m_shown.markerAssay);
-  m_nFirstCarbon = m_shown.markerFirstCarbon;
+  m_firstCarbon = m_shown.markerFirstCarbon;
   UpdateData(false);
   FillMarkerChoices();
 }
@@ -74,14 +74,14 @@ void CSettings::OnOK() {
   if (m_nBase != kBaseGost && m_nBase != kBaseAstm) return;  // no button checked: nothing to store
   const std::optional<double> window = ParseIndexWindow(m_strWindow);
   if (!window) return Warn(res::IDS_ENTER_INDEX_WINDOW, kIdWindow);
-  if (m_nFirstCarbon < 0 || m_nFirstCarbon > kLargestFirstCarbon) return Warn(res::IDS_ENTER_FIRST_CARBON, kIdFirstCarbon);
+  if (m_firstCarbon < 0 || m_firstCarbon > kLargestFirstCarbon) return Warn(res::IDS_ENTER_FIRST_CARBON, kIdFirstCarbon);
   if (auto* list = Item<QComboBox>(kIdMarkerAssay)) m_nMarkerAssay = list->currentData().toInt();
   // A choice the host cannot keep is still used, but never passed off as stored.
   if (!WriteBaseSetting(m_nBase))
     platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_BASE_SETTING_NOT_STORED)),
                              Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
   m_identification =
-      IdentificationSetting{m_nIdentify == 1, *window, static_cast<std::uint32_t>(m_nMarkerAssay), m_nFirstCarbon};
+      IdentificationSetting{m_nIdentify == 1, *window, static_cast<std::uint32_t>(m_nMarkerAssay), m_firstCarbon};
   m_bIdentificationChanged = m_identification.byIndex != m_shown.byIndex ||
                              m_identification.window != m_shown.window ||
                              m_identification.markerAssay != m_shown.markerAssay ||
