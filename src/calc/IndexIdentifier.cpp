@@ -342,7 +342,8 @@ void IndexIdentifier::MatchInElutionOrder() {
   states.assign(1, State{-1, 0, 0.0, -1});
   nodes.clear();
   const double window = m_options.window;
-  auto keep = [&next](const State& s) {
+  // Called a few times per peak and state: inlined, it costs a compare per state kept.
+  auto keep = [&next](const State& s) __attribute__((always_inline)) {
     for (State& t : next)
       if (t.cluster == s.cluster && t.mask == s.mask) {
         if (s.cost < t.cost) t = s;
