@@ -43,8 +43,18 @@ class AnalysisSettings : public ::testing::Test {
     return settings.DoModal();
   }
 
+  // The message boxes the dialog shows, answered OK, into `warnings`.
+  void CollectWarnings() {
+    platform::Seams().messageBox = [this](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
+                                           QMessageBox::StandardButtons) {
+      warnings.push_back(text);
+      return int(QMessageBox::Ok);
+    };
+  }
+
   HostDouble host;
   platform::ScopedSeams keepSeams;
+  std::vector<QString> warnings;
 };
 
 TEST_F(AnalysisSettings, ShowsTheStoredChoiceAndStoresItOnOkOnly) {
@@ -86,12 +96,7 @@ TEST_F(AnalysisSettings, IdentificationShownCheckedAndStoredWhenChanged) {
   const std::u16string windowKey = u"plugins\\zelvat\\settings/IndexWindow";
   const std::u16string markerKey = u"plugins\\zelvat\\settings/MarkerAssay";
   const std::u16string firstCarbonKey = u"plugins\\zelvat\\settings/MarkerFirstCarbon";
-  std::vector<QString> warnings;
-  platform::Seams().messageBox = [&](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
-                                     QMessageBox::StandardButtons) {
-    warnings.push_back(text);
-    return int(QMessageBox::Ok);
-  };
+  CollectWarnings();
   struct Case {
     const char* what;
     QString window;  // typed; empty: left as shown
@@ -197,12 +202,7 @@ TEST_F(AnalysisSettings, TheWindowUsedIsTheWindowKept) {
 // stored only when changed, refused outside 0 to 100 with the dialog left open.
 TEST_F(AnalysisSettings, TheIdentifiedShareThresholdShownCheckedAndStoredWhenChanged) {
   const std::u16string key = u"plugins\\zelvat\\settings/MinIdentified";
-  std::vector<QString> warnings;
-  platform::Seams().messageBox = [&](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
-                                     QMessageBox::StandardButtons) {
-    warnings.push_back(text);
-    return int(QMessageBox::Ok);
-  };
+  CollectWarnings();
   struct Case {
     const char* what;
     int stored;       // hundredths of a per cent; -1: never written
