@@ -176,7 +176,7 @@ double ReadMinIdentifiedSetting() {
 
 bool WriteMinIdentifiedSetting(double percent) {
   const auto hundredths = static_cast<std::int32_t>(std::lround(std::fmin(std::fmax(percent, 0.0), 100.0) * 100.0));
-  return plugin::ProfileSetInt(u"settings", u"MinIdentified", hundredths);
+  return settings::ProfileSetInt(u"settings", u"MinIdentified", hundredths);
 }
 
 std::filesystem::path RegulatoryDataFolder(const std::filesystem::path& preferred) {
