@@ -1,3 +1,4 @@
+// The program zelvat-report.
 #include <csignal>
 #include <iostream>
 

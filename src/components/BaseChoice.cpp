@@ -1,3 +1,4 @@
+// The choice between the GOST and ASTM bases: the setting that keeps it and the file of each base.
 #include "components/BaseChoice.h"
 
 #include "components/CComponentLibrary.h"

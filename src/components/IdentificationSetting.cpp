@@ -1,3 +1,4 @@
+// How peaks are identified, read from and kept in the host's profile.
 #include "components/IdentificationSetting.h"
 
 #include <charconv>

@@ -1,3 +1,4 @@
+// Reads the regulated components and the limit sets from their JSON files; keeps the chosen set.
 #include "components/RegulatoryData.h"
 
 #include <cmath>

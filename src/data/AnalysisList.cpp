@@ -1,3 +1,4 @@
+// The list of loaded analyses, each read from the host's database with its peaks and passport.
 #include "data/AnalysisList.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The visible calibration analyses of the host's database, newest first.
 #include "data/CalibrationAnalyses.h"
 
 #include "data/Statement.h"

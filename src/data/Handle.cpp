@@ -1,3 +1,4 @@
+// Opens the host's analysis database read-only, never as a URI and never creating it.
 #include "data/Handle.h"
 
 #include <sqlite3.h>

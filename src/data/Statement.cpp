@@ -1,3 +1,4 @@
+// A prepared statement of the read-only connection: its binding, its steps, its typed columns.
 #include "data/Statement.h"
 
 #include <sqlite3.h>

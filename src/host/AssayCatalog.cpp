@@ -1,3 +1,4 @@
+// The host's list of the visible analyses of its database, read without changing the file.
 #include "host/AssayCatalog.h"
 
 #include <sqlite3.h>

@@ -1,3 +1,4 @@
+// The report options read from and stored in the host's profile.
 #include "report/ReportOptions.h"
 
 #include "settings/SettingsStore.h"

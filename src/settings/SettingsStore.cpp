@@ -1,3 +1,4 @@
+// The module's settings as 32-bit integers in the host's profile, through its profile services.
 #include "settings/SettingsStore.h"
 
 #include "plugin/Shell.h"

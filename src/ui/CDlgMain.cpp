@@ -1,3 +1,4 @@
+// The module's main window: the loaded analyses, the result pages, the buttons that drive the run.
 #include "ui/CDlgMain.h"
 
 #include <QAction>

@@ -1,3 +1,4 @@
+// A result table page whose columns the user hides, shows and sizes, kept in the host's profile.
 #include "ui/CDlgOutTable.h"
 
 #include <QAction>

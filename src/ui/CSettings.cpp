@@ -1,3 +1,4 @@
+// The dialog "Настройки анализа": the component base and how peaks are identified.
 #include "ui/CSettings.h"
 
 #include <QComboBox>

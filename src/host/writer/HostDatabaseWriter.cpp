@@ -1,3 +1,4 @@
+// Creates, fills, upgrades and edits a host analysis database as the host does.
 #include "host/writer/HostDatabaseWriter.h"
 
 #include <algorithm>
