@@ -389,14 +389,8 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
       else files.emplace_back(*command.xml, std::move(text));
     }
     if (command.html || command.pdf) {
-      std::string html, failure;
-      if (!TransformToHtml(ReportTemplate(command), xml, html, failure, ReportDisplay{command.fullPrecision}))
-        throw Failure(failure);
-      if (command.pdf) {
-        std::string pdf;
-        if (!HtmlToPdf(*pdfEngine, html, pdf, failure)) throw Failure(failure);
-        files.emplace_back(*command.pdf, std::move(pdf));
-      }
+      std::string html = TransformToHtml(ReportTemplate(command), xml, ReportDisplay{command.fullPrecision});
+      if (command.pdf) files.emplace_back(*command.pdf, HtmlToPdf(*pdfEngine, html));
       if (command.html) files.emplace_back(*command.html, std::move(html));
     }
     if (command.messages) {
