@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 
 #include "components/BaseChoice.h"
 #include "data/Handle.h"

@@ -2,9 +2,7 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <ostream>
-#include <set>
 
 #include "host/import/AiaImporter.h"
 #include "host/import/Reintegration.h"
