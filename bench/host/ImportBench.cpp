@@ -7,10 +7,20 @@
 // "ratio_cpu" the same in processor time of all threads, which a shared machine does not
 // disturb; "integration_share_cpu" the part of the import's processor time the integrator
 // takes, measured on the same signals in the same iterations.
+//
+// BM_ImportFlushes: the cost of the flushes that make an import survive a power cut (the file,
+// its folder, the journal's entry: some three per file). The first 64 of the same files imported
+// into a fresh database with the system's flush, and again with the flush replaced by one that
+// does nothing (the baseline), in the same iterations, which of the two goes first alternating.
+// Counters: flushed_ms_per_file and unflushed_ms_per_file (wall clock, means), ratio = flushed /
+// unflushed, flushes_per_file as counted.
 #include <benchmark/benchmark.h>
 #include <time.h>
 #include <netcdf.h>
 
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -22,6 +32,7 @@
 #include "host/import/AiaImporter.h"
 #include "host/import/PeakIntegrator.h"
 #include "host/writer/ChromatogramWriter.h"
+#include "platform/File.h"
 
 namespace fs = std::filesystem;
 
@@ -137,6 +148,61 @@ void BM_Import256(benchmark::State& state) {
   state.counters["peaks_per_file"] = benchmark::Counter(static_cast<double>(peaks) / n / kFiles);
 }
 BENCHMARK(BM_Import256)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The import prepares files on every core: the flushes are counted from any thread.
+std::atomic<long> g_flushes{0};
+int CountedSync(int fd) {
+  g_flushes.fetch_add(1, std::memory_order_relaxed);
+  return ::fsync(fd);
+}
+int NoSync(int) { return 0; }
+
+// Seconds to import `files` into a fresh database with `sync` as the flush.
+double ImportWith(const std::vector<fs::path>& files, platform::SyncCall sync) {
+  TempDir lab;
+  ImportSettings settings;
+  settings.database = lab / "tarvel.db";
+  AiaImporter importer(settings);
+  const platform::SyncCall system = platform::ReplaceSyncCall(sync);
+  auto start = std::chrono::steady_clock::now();
+  for (const ImportOutcome& outcome : importer.ImportAll(files))
+    if (!outcome.Imported()) std::abort();
+  const double t = Seconds(start);
+  platform::ReplaceSyncCall(system);
+  return t;
+}
+
+void BM_ImportFlushes(benchmark::State& state) {
+  constexpr std::size_t kFlushedFiles = 64;
+  const std::vector<fs::path> files(Files().files.begin(), Files().files.begin() + kFlushedFiles);
+  double flushed = 0.0, unflushed = 0.0;
+  long flushes = 0;
+  bool flushedFirst = true;
+  for (auto _ : state) {
+    double f = 0.0, u = 0.0;
+    g_flushes = 0;
+    if (flushedFirst) {
+      f = ImportWith(files, CountedSync);
+      u = ImportWith(files, NoSync);
+    } else {
+      u = ImportWith(files, NoSync);
+      f = ImportWith(files, CountedSync);
+    }
+    flushedFirst = !flushedFirst;
+    flushes += g_flushes;
+    flushed += f;
+    unflushed += u;
+    state.SetIterationTime(f);
+  }
+  const double perFile = 1000.0 / static_cast<double>(state.iterations()) / kFlushedFiles;
+  state.SetLabel("baseline: the same import with a flush that does nothing");
+  state.counters["flushed_ms_per_file"] = benchmark::Counter(flushed * perFile);
+  state.counters["unflushed_ms_per_file"] = benchmark::Counter(unflushed * perFile);
+  state.counters["ratio"] = benchmark::Counter(flushed / unflushed);
+  state.counters["flushes_per_file"] =
+      benchmark::Counter(static_cast<double>(flushes) / static_cast<double>(state.iterations()) / kFlushedFiles);
+}
+BENCHMARK(BM_ImportFlushes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(4);
 
 }  // namespace
 

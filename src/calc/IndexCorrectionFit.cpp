@@ -49,27 +49,34 @@ double Median(double* first, double* last) {
 
 bool IndexCorrectionFit::TallyUp(const Point* points, std::size_t count, std::vector<Tally>& tallies) {
   tallies.clear();
+  if (count == 0) return true;
+  // The stretch in hand is summed in a local and stored when the next begins.
   double end = -std::numeric_limits<double>::infinity();  // where the present stretch ends
   double previous = end;
   bool usable = true;  // in order and finite
+  Tally t;
   for (std::size_t i = 0; i < count; ++i) {
     const Point& p = points[i];
-    usable = usable && p.measured >= previous && std::isfinite(p.offset);
+    usable &= (p.measured >= previous) & static_cast<bool>(std::isfinite(p.offset));
     previous = p.measured;
     if (!(p.measured < end)) {
+      if (i > 0) {
+        t.to = i;
+        tallies.push_back(t);
+      }
       const double stretch = std::floor(p.measured * kPerStretch);
       end = (stretch + 1.0) * kStretch;
-      tallies.push_back({static_cast<std::int64_t>(stretch), 0.0, 0.0, 0.0, p.offset, p.offset, i, i});
+      t = {static_cast<std::int64_t>(stretch), 0.0, 0.0, 0.0, p.offset, p.offset, i, i};
     }
-    Tally& t = tallies.back();
     t.count += 1.0;
     t.measured += p.measured;
     t.offset += p.offset;
     t.least = std::min(t.least, p.offset);
     t.most = std::max(t.most, p.offset);
-    t.to = i + 1;
   }
-  return usable && (count == 0 || std::isfinite(previous));
+  t.to = count;
+  tallies.push_back(t);
+  return usable && std::isfinite(previous);
 }
 
 void IndexCorrectionFit::Share(const std::vector<Point>& points) {
@@ -87,6 +94,15 @@ void IndexCorrectionFit::Share(const std::vector<Point>& points) {
 }
 
 IndexCorrectionFit::Stretch IndexCorrectionFit::StretchOf(const Tally* a, const Tally* b, const Point* more) {
+  // One tally whose offsets agree, as most are: the same sums as below without their loop
+  // (0.0 + x keeps their digits).
+  if (!a != !b) {
+    const Tally& t = a ? *a : *b;
+    if (!(t.most - t.least > kAgreement)) {
+      const double count = 0.0 + t.count;
+      return {(0.0 + t.measured) / count, (0.0 + t.offset) / count, count};
+    }
+  }
   double count = 0.0, measured = 0.0, offset = 0.0;
   double least = a ? a->least : b->least, most = a ? a->most : b->most;
   for (const Tally* t : {a, b}) {

@@ -120,13 +120,18 @@ void IndexIdentifier::Restamp() {
 }
 
 void IndexIdentifier::CollectFree() {
-  m_free.clear();
-  m_freeIndex.clear();
-  for (std::size_t e = 0; e < m_byIndex.size(); ++e) {
-    if (Taken(e)) continue;
-    m_free.push_back(static_cast<std::uint32_t>(e));
-    m_freeIndex.push_back(m_byIndex[e].index);
+  // Every entry is written and only the free ones kept: no branch to mispredict on the names.
+  const std::size_t n = m_byIndex.size();
+  m_free.resize(n);
+  m_freeIndex.resize(n);
+  std::size_t kept = 0;
+  for (std::size_t e = 0; e < n; ++e) {
+    m_free[kept] = static_cast<std::uint32_t>(e);
+    m_freeIndex[kept] = m_byIndex[e].index;
+    kept += !Taken(e);
   }
+  m_free.resize(kept);
+  m_freeIndex.resize(kept);
 }
 
 void IndexIdentifier::FindReferences(double reach, double margin) {
@@ -155,8 +160,17 @@ void IndexIdentifier::FindReferences(double reach, double margin) {
 
 void IndexIdentifier::Correct() {
   for (Candidate& c : m_onScale) c.index = c.measured + m_correction.At(c.measured);
-  std::stable_sort(m_onScale.begin(), m_onScale.end(),
-                   [](const Candidate& a, const Candidate& b) { return a.index < b.index; });
+  // A smooth correction keeps the candidates in order but for a few neighbours: a stable
+  // insertion sort puts them back in a pass, with no buffer to allocate.
+  Candidate* first = m_onScale.data();
+  Candidate* last = first + m_onScale.size();
+  for (Candidate* i = first + (first != last); i < last; ++i) {
+    if (!(i->index < (i - 1)->index)) continue;
+    const Candidate moving = *i;
+    Candidate* j = i;
+    for (; j > first && moving.index < (j - 1)->index; --j) *j = *(j - 1);
+    *j = moving;
+  }
 }
 
 void IndexIdentifier::FirstEstimate() {
@@ -246,16 +260,20 @@ void IndexIdentifier::Retune(const AnalysisResult& result) {
   const std::vector<Component>& records = m_library.m_components;
   const RetentionIndexScale& scale = result.indexScale;
   // The peaks names identified are references as they stand.
-  m_namedPoints.clear();
-  m_namedReferences.clear();
-  std::size_t segment = 0;
+  // Sized for all and cut to those on the scale: a store per peak, no growth check.
+  m_namedPoints.resize(m_named.size());
+  m_namedReferences.resize(m_named.size());
+  std::size_t kept = 0, segment = 0;
   for (const NamedPeak& named : m_named) {
     if (!(named.index > 0.0)) continue;
     const std::optional<double> measured = scale.IndexAt(named.time, segment);
     if (!measured) continue;
-    m_namedPoints.push_back({*measured, named.index - *measured});
-    m_namedReferences.push_back(named.peak);
+    m_namedPoints[kept] = {*measured, named.index - *measured};
+    m_namedReferences[kept] = named.peak;
+    ++kept;
   }
+  m_namedPoints.resize(kept);
+  m_namedReferences.resize(kept);
   // In peak order they are in order but across channels.
   auto byMeasured = [](const IndexCorrectionFit::Point& a, const IndexCorrectionFit::Point& b) {
     return a.measured < b.measured;
@@ -270,8 +288,10 @@ void IndexIdentifier::Retune(const AnalysisResult& result) {
   // column may depart.
   const bool reined = !m_correction.Empty() || m_namedPoints.size() >= IndexCorrectionFit::kMinimumReferences;
   m_previousReferences.clear();
+  bool corrected = false;  // the candidates are on the correction in hand
   for (int round = 0; round < kRetuneRounds; ++round) {
     Correct();
+    corrected = true;
     if (round == 0 && !reined) FindReferences(kFirstReach, kFirstMargin);
     else FindReferences(std::max(m_options.window, kLaterReach), kLaterMargin);
     // The same references again: the curve through them is the one in hand.
@@ -284,10 +304,11 @@ void IndexIdentifier::Retune(const AnalysisResult& result) {
     }
     m_previousCorrection = m_correction;
     FitThrough(m_morePoints);
+    corrected = false;
     // A curve that moved by less than this nowhere moves a peak past a reference's margin.
     if (m_correction.Distance(m_previousCorrection) < kSettled) break;
   }
-  Correct();
+  if (!corrected) Correct();
   m_matchCurrent = false;
   if (m_correction.Empty()) return;
   // The peaks identified on the retuned scale tell the column where no reference did.
@@ -321,7 +342,8 @@ void IndexIdentifier::MatchInElutionOrder() {
   states.assign(1, State{-1, 0, 0.0, -1});
   nodes.clear();
   const double window = m_options.window;
-  auto keep = [&next](const State& s) {
+  // Called a few times per peak and state: inlined, it costs a compare per state kept.
+  auto keep = [&next](const State& s) __attribute__((always_inline)) {
     for (State& t : next)
       if (t.cluster == s.cluster && t.mask == s.mask) {
         if (s.cost < t.cost) t = s;

@@ -174,6 +174,11 @@ double ReadMinIdentifiedSetting() {
   return hundredths >= 0 && hundredths <= 10000 ? hundredths / 100.0 : kDefaultMinIdentified;
 }
 
+bool WriteMinIdentifiedSetting(double percent) {
+  const auto hundredths = static_cast<std::int32_t>(std::lround(std::fmin(std::fmax(percent, 0.0), 100.0) * 100.0));
+  return plugin::ProfileSetInt(u"settings", u"MinIdentified", hundredths);
+}
+
 std::filesystem::path RegulatoryDataFolder(const std::filesystem::path& preferred) {
   std::error_code error;
   if (std::filesystem::is_regular_file(preferred / kRegulatedFileName, error)) return preferred;

@@ -88,6 +88,8 @@ inline constexpr double kDefaultMinIdentified = 95.0;
 // The threshold in the host's profile ("settings", "MinIdentified", in hundredths of a per
 // cent); the default when it is missing or not from 0 to 100 %.
 double ReadMinIdentifiedSetting();
+// Stores `percent` (0 to 100, kept in whole hundredths); false when the host could not keep it.
+bool WriteMinIdentifiedSetting(double percent);
 
 // The folder whose files a run uses: `preferred` (the folder of the component base in use,
 // where a laboratory keeps its own limit sets) when it has the member file, else the copy the

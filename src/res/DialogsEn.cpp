@@ -41,8 +41,12 @@ const ControlTemplate kControls115[] = {
     {-1, ControlKind::Static, u"First n-paraffin without names, C:", StyleNone, 24, 129, 124, 8},
     {1044, ControlKind::Edit, nullptr, StyleBorder | StyleAutoHScroll | StyleTabStop, 150, 126, 40, 14},
     {-1, ControlKind::Static, u"0 = by the peak names", StyleNone, 196, 129, 150, 8},
-    {1, ControlKind::DefPushButton, u"OK", StyleGroup | StyleTabStop, 319, 150, 50, 14},
-    {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 373, 150, 50, 14},
+    {-1, ControlKind::Static, u"A verdict on the limits is given when at least this share of the mass is identified:", StyleNone, 7, 150, 416, 8},
+    {-1, ControlKind::Static, u"Mass %:", StyleNone, 24, 166, 122, 8},
+    {1045, ControlKind::Edit, nullptr, StyleBorder | StyleAutoHScroll | StyleTabStop, 150, 163, 40, 14},
+    {-1, ControlKind::Static, u"below it, figures without a verdict", StyleNone, 196, 166, 227, 8},
+    {1, ControlKind::DefPushButton, u"OK", StyleGroup | StyleTabStop, 319, 187, 50, 14},
+    {2, ControlKind::PushButton, u"Cancel", StyleTabStop, 373, 187, 50, 14},
 };
 const ControlTemplate kControls117[] = {
     {1019, ControlKind::ListView, nullptr, StyleBorder | StyleTabStop, 7, 24, 572, 171},
@@ -104,7 +108,7 @@ const DialogTemplate kDialogTable[] = {
     {103, u"ABOUTBOX_LBL", DialogCaption | DialogSysMenu | DialogModalFrame, 241, 170, u"MS Shell Dlg", 8, kControls103, std::size(kControls103)},
     {110, nullptr, DialogChild, 309, 176, u"MS Shell Dlg", 8, kControls110, std::size(kControls110)},
     {112, u"Components", DialogCaption | DialogSysMenu | DialogResizable, 407, 275, u"MS Shell Dlg", 8, kControls112, std::size(kControls112)},
-    {115, u"Analysis settings", DialogCaption | DialogSysMenu | DialogModalFrame, 430, 171, u"MS Shell Dlg", 8, kControls115, std::size(kControls115)},
+    {115, u"Analysis settings", DialogCaption | DialogSysMenu | DialogModalFrame, 430, 208, u"MS Shell Dlg", 8, kControls115, std::size(kControls115)},
     {117, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls117, std::size(kControls117)},
     {118, nullptr, DialogChild, 586, 202, u"MS Shell Dlg", 8, kControls118, std::size(kControls118)},
     {120, nullptr, DialogChild | DialogClipChildren, 586, 202, u"MS Shell Dlg", 8, kControls120, std::size(kControls120)},

@@ -152,6 +152,8 @@ enum StringId : int {
   IDS_NOTHING_NAMED = 518,
   IDS_NO_VERDICT_REASON = 519,
   IDS_NO_VERDICT = 520,
+  IDS_ENTER_MIN_IDENTIFIED = 521,
+  IDS_MIN_IDENTIFIED_NOT_STORED = 522,
   // The protocol: the template of the module's language (the default template is 261), the
   // group names as shown (the base files keep their own), why a chromatogram is not drawn, PDF.
   IDS_TEMPLATE_FILE_LANGUAGE = 600,

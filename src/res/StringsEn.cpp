@@ -149,6 +149,8 @@ const StringEntry kStrings[] = {
     {518, u"The peaks of the analyses have no names, so nothing is identified by name: turn on identification by retention index in \"Analysis settings\"."},
     {519, u"only %s %% of the sample's mass is identified, less than %s %%; the calculated figures stand for the identified part only."},
     {520, u"No verdict on compliance with the limits: %s"},
+    {521, u"Enter the least identified share of the sample's mass for a verdict on the limits: a number from 0 to 100."},
+    {522, u"The identified-share threshold could not be stored in the Tarvel settings. It applies until the module is unloaded."},
     // The protocol: its template in this language, the group names it shows, why a chromatogram
     // cannot be drawn, and PDF.
     {600, u"Template_zelvat_en.xsl"},

@@ -468,6 +468,7 @@ void CDlgMain::OnBaseChoice() {
   setup.indexWindow = identification.window;
   setup.markerAssay = identification.markerAssay;
   setup.markerFirstCarbon = identification.markerFirstCarbon;
+  setup.minIdentified = settings.m_minIdentified;
   setup.limitSet = session.LimitSetName();
   SetupOutcome outcome = session.Apply(setup, false);
   if (outcome.base.editsAtRisk && AskToDropEdits()) outcome = session.Apply(setup, true);

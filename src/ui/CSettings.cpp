@@ -21,6 +21,7 @@ void CSettings::DoDataExchange(platform::DataExchange& dx) {
   dx.Radio(kIdByName, m_nIdentify);
   dx.Text(kIdWindow, m_strWindow);
   dx.Text(kIdFirstCarbon, m_nFirstCarbon);
+  dx.Text(kIdMinIdentified, m_strMinIdentified);
 }
 
 void CSettings::FillMarkerChoices() {
@@ -56,6 +57,8 @@ void CSettings::OnInitDialog() {
   m_strWindow = platform::Format(u"%g", m_shown.window);
   m_nMarkerAssay = static_cast<std::int32_t>(m_shown.markerAssay);
   m_nFirstCarbon = m_shown.markerFirstCarbon;
+  m_shownMinIdentified = ReadMinIdentifiedSetting();
+  m_strMinIdentified = platform::Format(u"%g", m_shownMinIdentified);
   UpdateData(false);
   FillMarkerChoices();
 }
@@ -75,6 +78,9 @@ void CSettings::OnOK() {
   const std::optional<double> window = ParseIndexWindow(m_strWindow);
   if (!window) return Warn(res::IDS_ENTER_INDEX_WINDOW, kIdWindow);
   if (m_nFirstCarbon < 0 || m_nFirstCarbon > kLargestFirstCarbon) return Warn(res::IDS_ENTER_FIRST_CARBON, kIdFirstCarbon);
+  // Read as zelvat-report reads --min-identified.
+  const std::optional<double> minIdentified = ParseHundredths(m_strMinIdentified, 100.0);
+  if (!minIdentified) return Warn(res::IDS_ENTER_MIN_IDENTIFIED, kIdMinIdentified);
   if (auto* list = Item<QComboBox>(kIdMarkerAssay)) m_nMarkerAssay = list->currentData().toInt();
   // A choice the host cannot keep is still used, but never passed off as stored.
   if (!WriteBaseSetting(m_nBase))
@@ -89,6 +95,10 @@ void CSettings::OnOK() {
   // Written only when changed, so that an OK that changes nothing writes what it always did.
   if (m_bIdentificationChanged && !WriteIdentificationSetting(m_identification))
     platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_IDENTIFICATION_NOT_STORED)),
+                             Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
+  m_minIdentified = *minIdentified;
+  if (m_minIdentified != m_shownMinIdentified && !WriteMinIdentifiedSetting(m_minIdentified))
+    platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_MIN_IDENTIFIED_NOT_STORED)),
                              Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
   EndDialog(platform::kIdOk);
 }

@@ -1,5 +1,6 @@
 // zelvat-report as a script or LIMS runs it: its usage contract, its exit status, its outputs,
 // and the same document the module builds for the same analyses.
+#include "AdditionalNames.h"
 #include "FileBytes.h"
 #include <gtest/gtest.h>
 
@@ -236,17 +237,10 @@ TEST_F(ZelvatReportTest, BaseFromTheStandardOrNamed) {
 // with names and with retention indices.
 TEST_F(ZelvatReportTest, AdditionalNamesThatMatchNoPeakChangeNothing) {
   const std::string full = ReadFile(GostBaseFile());
-  std::string stripped;
-  std::istringstream lines(full);
-  for (std::string line; std::getline(lines, line);) {
-    const std::size_t first = line.find(';'), second = line.find(';', first + 1);
-    if (!stripped.empty() && second != std::string::npos) line.erase(first + 1, second - first - 1);
-    stripped += line + "\n";
-  }
+  const std::string stripped = testfiles::WithoutAdditionalNames(full);
   ASSERT_NE(stripped, full);
   const fs::path without = out.path() / "without" / "GASOLINE-GOST.csv";
-  fs::create_directories(without.parent_path());
-  std::ofstream(without, std::ios::binary) << stripped;
+  testfiles::WriteFile(without, stripped);
   for (const std::vector<std::string>& identify :
        {std::vector<std::string>{}, std::vector<std::string>{"--identify", "index", "--markers", "1"}}) {
     for (const char* output : {"--xml", "--json", "--messages"}) {

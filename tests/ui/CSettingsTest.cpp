@@ -43,8 +43,18 @@ class AnalysisSettings : public ::testing::Test {
     return settings.DoModal();
   }
 
+  // The message boxes the dialog shows, answered OK, into `warnings`.
+  void CollectWarnings() {
+    platform::Seams().messageBox = [this](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
+                                           QMessageBox::StandardButtons) {
+      warnings.push_back(text);
+      return int(QMessageBox::Ok);
+    };
+  }
+
   HostDouble host;
   platform::ScopedSeams keepSeams;
+  std::vector<QString> warnings;
 };
 
 TEST_F(AnalysisSettings, ShowsTheStoredChoiceAndStoresItOnOkOnly) {
@@ -86,12 +96,7 @@ TEST_F(AnalysisSettings, IdentificationShownCheckedAndStoredWhenChanged) {
   const std::u16string windowKey = u"plugins\\zelvat\\settings/IndexWindow";
   const std::u16string markerKey = u"plugins\\zelvat\\settings/MarkerAssay";
   const std::u16string firstCarbonKey = u"plugins\\zelvat\\settings/MarkerFirstCarbon";
-  std::vector<QString> warnings;
-  platform::Seams().messageBox = [&](QWidget*, const QString& text, const QString&, QMessageBox::Icon,
-                                     QMessageBox::StandardButtons) {
-    warnings.push_back(text);
-    return int(QMessageBox::Ok);
-  };
+  CollectWarnings();
   struct Case {
     const char* what;
     QString window;  // typed; empty: left as shown
@@ -190,6 +195,63 @@ TEST_F(AnalysisSettings, TheWindowUsedIsTheWindowKept) {
     ASSERT_EQ(settings.DoModal(), platform::kIdOk);
     EXPECT_EQ(settings.m_identification.window, c.kept);
     EXPECT_EQ(settings.m_identification.window, ReadIdentificationSetting().window);
+  }
+}
+
+// The identified-share threshold: shown as kept, read as zelvat-report reads --min-identified,
+// stored only when changed, refused outside 0 to 100 with the dialog left open.
+TEST_F(AnalysisSettings, TheIdentifiedShareThresholdShownCheckedAndStoredWhenChanged) {
+  const std::u16string key = u"plugins\\zelvat\\settings/MinIdentified";
+  CollectWarnings();
+  struct Case {
+    const char* what;
+    int stored;       // hundredths of a per cent; -1: never written
+    QString shown;
+    QString typed;    // empty: left as shown
+    int result;       // -1: the OK refused
+    int storedAfter;  // -1: not written
+    double chosen;
+  };
+  const Case cases[] = {
+      {"the default, left as shown: nothing written", -1, "95", "", platform::kIdOk, -1, 95.0},
+      {"a kept share, left as shown", 9950, "99.5", "", platform::kIdOk, 9950, 99.5},
+      {"a decimal comma, finer than kept", -1, "95", " 60,125 ", platform::kIdOk, 6013, 60.13},
+      {"none at all", 9500, "95", "0", platform::kIdOk, 0, 0.0},
+      {"all of it", -1, "95", "100", platform::kIdOk, 10000, 100.0},
+      {"the same share typed again", 8000, "80", "80.00", platform::kIdOk, 8000, 80.0},
+      {"a stored share out of range shows the default", 12000, "95", "", platform::kIdOk, 12000, 95.0},
+      {"more than all of it", -1, "95", "100.01", -1, -1, 0.0},
+      {"a sign", -1, "95", "-5", -1, -1, 0.0},
+      {"a per cent sign", -1, "95", "90%", -1, -1, 0.0},
+      {"nothing", -1, "95", " ", -1, -1, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host.profile.clear();
+    warnings.clear();
+    if (c.stored >= 0) host.profile[key] = c.stored;
+    QString shown;
+    bool selected = false;  // the text refused, selected to be typed over
+    platform::Seams().execModal = [&](QDialog& d) {
+      auto* edit = Control<QLineEdit>(&d, CSettings::kIdMinIdentified);
+      shown = edit->text();
+      if (!c.typed.isEmpty()) edit->setText(c.typed);
+      Click(&d, platform::kIdOk);
+      selected = edit->selectedText() == edit->text();
+      return d.result() == 0 ? -1 : d.result();
+    };
+    CSettings settings;
+    EXPECT_EQ(settings.DoModal(), c.result);
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(host.profile.count(key) ? host.profile[key] : -1, c.storedAfter);
+    if (c.result == platform::kIdOk) {
+      EXPECT_TRUE(warnings.empty());
+      EXPECT_EQ(settings.m_minIdentified, c.chosen);
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("Введите наименьшую долю"))) << warnings[0].toStdString();
+      EXPECT_TRUE(selected);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontMetrics>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
@@ -64,6 +65,22 @@ class MainWindowScreenshots : public MainWindowTest {
   }
 };
 
+// A dialog's labels whole and clear of every other control: a label widened to its text must not
+// run under the field beside it.
+void ExpectLabelsClearOfEachOther(QDialog& d) {
+  const QList<QWidget*> controls = d.findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+  for (QWidget* label : controls) {
+    if (!qobject_cast<QLabel*>(label) || !label->isVisible()) continue;
+    const std::string text = static_cast<QLabel*>(label)->text().toStdString();
+    EXPECT_GE(label->width(), label->sizeHint().width()) << text;
+    EXPECT_TRUE(d.rect().contains(label->geometry())) << text;
+    for (QWidget* other : controls)
+      if (other != label && other->isVisible()) {
+        EXPECT_FALSE(label->geometry().intersects(other->geometry())) << text;
+      }
+  }
+}
+
 TEST_F(MainWindowScreenshots, MainWindowOnEveryTabAndItsDialogs) {
   ShootMainWindow(QStringLiteral("main-"));
 
@@ -88,6 +105,7 @@ TEST_F(MainWindowScreenshots, MainWindowOnEveryTabAndItsDialogs) {
 
   AnswerModal([](QDialog& d) {
     d.show();
+    ExpectLabelsClearOfEachOther(d);
     Save(&d, QStringLiteral("analysis-settings"));
     // Identification by index with the unnamed n-paraffin run of the database chosen, and the
     // list of calibration analyses open.
@@ -141,6 +159,13 @@ TEST_F(MainWindowScreenshots, MainWindowInEnglish) {
     Click(&d, platform::kIdOk);
   });
   Click(Window(), CDlgMain::kIdAbout);
+  AnswerModal([](QDialog& d) {
+    d.show();
+    ExpectLabelsClearOfEachOther(d);
+    Save(&d, QStringLiteral("analysis-settings-en"));
+    Click(&d, platform::kIdCancel);
+  });
+  Click(Window(), CDlgMain::kIdBaseChoice);
   main.reset();  // made with the satellite's templates: gone before it is
   EXPECT_TRUE(messageTexts.empty());
 }

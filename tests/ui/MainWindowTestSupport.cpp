@@ -1,5 +1,8 @@
 #include "MainWindowTestSupport.h"
 
+#include "AdditionalNames.h"
+#include "FileBytes.h"
+
 #include <QApplication>
 #include <QEvent>
 #include <QTreeWidget>
@@ -214,15 +217,7 @@ void MainWindowTest::Add(const std::vector<std::uint32_t>& ids) {
 void MainWindowTest::AnswerModal(std::function<void(QDialog&)> answer) { modalAnswers.push_back(std::move(answer)); }
 
 void MainWindowTest::DropAdditionalNames(const char* name) const {
-  std::ifstream in(BaseFile(name), std::ios::binary);
-  std::string line, text;
-  for (bool header = true; std::getline(in, line); header = false) {
-    const std::size_t first = line.find(';'), second = line.find(';', first + 1);
-    if (!header && first != std::string::npos && second != std::string::npos) line.erase(first + 1, second - first - 1);
-    text += line + "\n";
-  }
-  in.close();
-  std::ofstream(BaseFile(name), std::ios::binary | std::ios::trunc) << text;
+  testfiles::WriteFile(BaseFile(name), testfiles::WithoutAdditionalNames(testfiles::ReadFile(BaseFile(name))));
 }
 
 }  // namespace mwtest

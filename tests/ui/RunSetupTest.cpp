@@ -27,6 +27,7 @@ struct SetupCase {
   int storedMarker;       // the marker analysis the settings keep before: 0 none
   int markerAssay;        // chosen in the dialog's list; 0: as shown
   QString firstCarbon;    // typed into the dialog; empty: as shown
+  QString minIdentified;  // typed into the dialog; empty: as shown
   std::string limitSet;   // chosen on the compliance page; empty: none
   std::vector<std::uint32_t> ids;
   std::vector<std::string> flags;  // the same set-up for zelvat-report
@@ -56,6 +57,7 @@ class RunSetupTest : public MainWindowTest {
         list->setCurrentIndex(item);
       }
       if (!c.firstCarbon.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdFirstCarbon)->setText(c.firstCarbon);
+      if (!c.minIdentified.isEmpty()) Control<QLineEdit>(&d, CSettings::kIdMinIdentified)->setText(c.minIdentified);
       Click(&d, platform::kIdOk);
     });
     Click(Window(), CDlgMain::kIdBaseChoice);
@@ -84,15 +86,17 @@ TEST_F(RunSetupTest, TheSameSetUpGivesTheSameFiguresInTheWindowAndTheBatchComman
   for (const char* name : {kRegulatedFileName, kLimitsFileName})
     std::filesystem::copy_file(SourceDir() / "bases" / name, bases / name);
   const SetupCase cases[] = {
-      {"by name, GOST", CSettings::kIdGost, false, "", 0, 0, "", "", {1, 2, 3}, {"--standard", "gost"}},
-      {"by name, ASTM", CSettings::kIdAstm, false, "", 0, 0, "", "", {1, 2, 3}, {"--standard", "astm"}},
+      {"by name, GOST", CSettings::kIdGost, false, "", 0, 0, "", "", "", {1, 2, 3}, {"--standard", "gost"}},
+      {"by name, ASTM", CSettings::kIdAstm, false, "", 0, 0, "", "", "", {1, 2, 3}, {"--standard", "astm"}},
       {"by index with a marker analysis kept before, a window typed with a comma and finer than kept",
-       CSettings::kIdGost, true, "2,346", 1, 0, "", "", {5, 1},
+       CSettings::kIdGost, true, "2,346", 1, 0, "", "", "", {5, 1},
        {"--identify", "index", "--index-window", "2,346", "--markers", "1"}},
-      {"by index with the unnamed n-paraffin run chosen in the list", CSettings::kIdGost, true, "", 0, 9, "5", "",
+      {"by index with the unnamed n-paraffin run chosen in the list", CSettings::kIdGost, true, "", 0, 9, "5", "", "",
        {10}, {"--identify", "index", "--markers", "9", "--marker-first-carbon", "5"}},
-      {"by index without markers", CSettings::kIdGost, true, "", 0, 0, "", "", {5}, {"--identify", "index"}},
-      {"a limit set", CSettings::kIdGost, false, "", 0, 0, "", "EN228-E10", {1, 2}, {"--limits", "EN228-E10"}},
+      {"by index without markers", CSettings::kIdGost, true, "", 0, 0, "", "", "", {5}, {"--identify", "index"}},
+      {"a limit set", CSettings::kIdGost, false, "", 0, 0, "", "", "EN228-E10", {1, 2}, {"--limits", "EN228-E10"}},
+      {"a limit set and an identified share typed with a comma", CSettings::kIdGost, false, "", 0, 0, "", "99,95",
+       "EN228-E10", {1, 2}, {"--limits", "EN228-E10", "--min-identified", "99,95"}},
   };
   for (const SetupCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -100,6 +104,9 @@ TEST_F(RunSetupTest, TheSameSetUpGivesTheSameFiguresInTheWindowAndTheBatchComman
     const nlohmann::json batch = BatchRun(c);
     EXPECT_EQ(window.dump(1), batch.dump(1));
     EXPECT_EQ(window.contains("compliance"), !c.limitSet.empty());
+    if (!c.limitSet.empty()) {
+      EXPECT_EQ(window["compliance"]["min_identified"], c.minIdentified.isEmpty() ? 95.0 : 99.95);
+    }
     // The unnamed run takes its markers from the unnamed n-paraffin run, and is identified.
     if (c.markerAssay == 9) {
       std::vector<std::string> found;
