@@ -25,9 +25,11 @@ void ReportOptions::LoadOptions() {
   for (size_t i = 0; i < fields.size(); ++i) *fields[i] = plugin::ProfileGetInt(kSection, kKeys[i], *initial[i]);
 }
 
-void ReportOptions::SaveOptions() const {
+bool ReportOptions::SaveOptions() const {
   const std::array<std::int32_t, 12> values = {m_f_files,      m_f_tableMass,  m_f_tableVol,     m_f_tableMol,
                                                m_f_tableComps, m_f_octane,     m_f_moreCalcs,    m_f_msgs,
                                                m_f_compliance, m_f_conclusion, m_f_chromatograms, m_f_fullPrecision};
-  for (size_t i = 0; i < values.size(); ++i) plugin::ProfileSetInt(kSection, kKeys[i], values[i]);
+  bool stored = true;
+  for (size_t i = 0; i < values.size(); ++i) stored = plugin::ProfileSetInt(kSection, kKeys[i], values[i]) && stored;
+  return stored;
 }
