@@ -95,8 +95,12 @@ void BM_ReportToHtml(benchmark::State& state) {
     xml.Init();
     BuildReportDocument(xml, data.Sources(), ReportOptions{}, 1709640429);
     auto built = Clock::now();
-    std::string html, failure;
-    if (!TransformToHtml(ProductTemplate(), xml, html, failure)) state.SkipWithError(failure.c_str());
+    std::string html;
+    try {
+      html = TransformToHtml(ProductTemplate(), xml);
+    } catch (const ReportError& e) {
+      state.SkipWithError(e.what());
+    }
     auto transformed = Clock::now();
     baselineBytes = PlainTransform(xml);
     auto plain = Clock::now();

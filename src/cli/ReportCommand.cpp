@@ -8,12 +8,11 @@
 #include <fstream>
 #include <iostream>
 #include <map>
-#include <set>
 
-#include "platform/UsageError.h"
 #include "components/BaseChoice.h"
 #include "data/Handle.h"
 #include "data/SqlException.h"
+#include "platform/CommandLine.h"
 #include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/Numbers.h"
@@ -255,48 +254,23 @@ std::filesystem::path ReportTemplate(const ReportCommand& command) {
 }  // namespace
 
 ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
+  static const std::vector<platform::OptionSpec> specs = {
+      {"--db"},       {"--ids"},      {"--base"},     {"--standard"},     {"--device"},
+      {"--sections"}, {"--now"},      {"--xml"},      {"--html"},         {"--pdf"},
+      {"--template"}, {"--messages"}, {"--identify"}, {"--index-window"}, {"--markers"},
+      {"--marker-first-carbon"},      {"--limits"},   {"--min-identified"}, {"--json"},
+      {"--lang"},     {"--full-precision", false}};
+  const platform::CommandLine line = platform::ParseCommandLine(arguments, specs, false);
   ReportCommand command;
-  std::set<std::string> seen;
-  bool haveDb = false, haveIds = false, haveStandard = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string option = arguments[i];
-    std::optional<std::string> inlineValue;
-    if (size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = option.substr(eq + 1);
-      option.erase(eq);
-    }
-    if (option == "--help" || option == "-h") {
-      command.help = true;
-      continue;
-    }
-    if (option == "--full-precision") {
-      if (inlineValue) throw UsageError("--full-precision takes no value");
-      if (!seen.insert(option).second) throw UsageError(option + " is given twice");
-      command.fullPrecision = true;
-      continue;
-    }
-    static const std::set<std::string> known = {"--db",     "--ids", "--base", "--standard", "--device", "--sections",
-                                                "--now",    "--xml", "--html", "--pdf", "--template", "--messages",
-                                                "--identify", "--index-window", "--markers", "--marker-first-carbon",
-                                                "--limits", "--min-identified", "--json",
-                                                "--lang"};
-    if (!known.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
-    if (!seen.insert(option).second) throw UsageError(option + " is given twice");
-    std::string value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else {
-      if (i + 1 >= arguments.size()) throw UsageError(option + " needs a value");
-      value = arguments[++i];
-    }
-    if (value.empty()) throw UsageError(option + " needs a value");
-
+  command.help = line.help;
+  bool haveStandard = false;
+  for (const auto& [option, value] : line.options) {
     if (option == "--db") {
       command.db = value;
-      haveDb = true;
     } else if (option == "--ids") {
       command.ids = ParseIds(value);
-      haveIds = true;
+    } else if (option == "--full-precision") {
+      command.fullPrecision = true;
     } else if (option == "--base") {
       command.base = std::filesystem::path(value);
     } else if (option == "--standard") {
@@ -354,10 +328,10 @@ ReportCommand ParseReportCommand(const std::vector<std::string>& arguments) {
     }
   }
   if (command.help) return command;
-  if (!haveDb) throw UsageError("--db is missing");
-  if (!haveIds) throw UsageError("--ids is missing");
+  if (!line.Has("--db")) throw UsageError("--db is missing");
+  if (!line.Has("--ids")) throw UsageError("--ids is missing");
   if (command.base && haveStandard) throw UsageError("--base and --standard exclude each other");
-  if ((seen.count("--index-window") || command.markers) && !command.identifyByIndex)
+  if ((line.Has("--index-window") || command.markers) && !command.identifyByIndex)
     throw UsageError("--index-window and --markers need --identify index");
   if (command.markerFirstCarbon && !command.markers) throw UsageError("--marker-first-carbon needs --markers");
   if ((command.xml == "-") + (command.messages == "-") + (command.json == "-") > 1)
@@ -415,14 +389,8 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
       else files.emplace_back(*command.xml, std::move(text));
     }
     if (command.html || command.pdf) {
-      std::string html, failure;
-      if (!TransformToHtml(ReportTemplate(command), xml, html, failure, ReportDisplay{command.fullPrecision}))
-        throw Failure(failure);
-      if (command.pdf) {
-        std::string pdf;
-        if (!HtmlToPdf(*pdfEngine, html, pdf, failure)) throw Failure(failure);
-        files.emplace_back(*command.pdf, std::move(pdf));
-      }
+      std::string html = TransformToHtml(ReportTemplate(command), xml, ReportDisplay{command.fullPrecision});
+      if (command.pdf) files.emplace_back(*command.pdf, HtmlToPdf(*pdfEngine, html));
       if (command.html) files.emplace_back(*command.html, std::move(html));
     }
     if (command.messages) {
@@ -436,32 +404,18 @@ int RunReportCommand(const ReportCommand& command, std::ostream& out, std::ostre
       else files.emplace_back(*command.json, std::move(text));
     }
     WriteOutputs(files, toStdout, out);
-    return 0;
+    return platform::kExitDone;
   } catch (const UnknownLimitSet& e) {
-    err << "zelvat-report: " << e.what() << std::endl;
-    return 2;
+    err << "zelvat-report: " << platform::EscapeControls(e.what()) << std::endl;
+    return platform::kExitUsage;
   } catch (const std::exception& e) {
-    // One line, whatever the text of the failure holds.
-    std::string line = e.what();
-    for (char& c : line)
-      if (c == '\n' || c == '\r') c = ' ';
-    err << "zelvat-report: " << line << std::endl;
-    return 1;
+    // One line, whatever the failure quotes of a file, a database or a base.
+    err << "zelvat-report: " << platform::EscapeControls(e.what()) << std::endl;
+    return platform::kExitFailure;
   }
 }
 
 int ReportCommandMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  ReportCommand command;
-  try {
-    command = ParseReportCommand(arguments);
-  } catch (const UsageError& e) {
-    err << "zelvat-report: " << e.what() << "\n" << kReportUsage;
-    return 2;
-  }
-  if (command.help) {
-    out << kReportUsage;
-    return 0;
-  }
-  return RunReportCommand(command, out, err);
+  return platform::CommandMain("zelvat-report", kReportUsage, argc, argv, out, err, &ParseReportCommand,
+                               &RunReportCommand);
 }

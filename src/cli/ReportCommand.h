@@ -1,7 +1,7 @@
 #pragma once
 // zelvat-report: the report of the main window without any window, for laboratories that make
-// reports from scripts and LIMS. The same loader, recalculation and document builder; the page
-// texts come from the engine's result-text functions.
+// reports from scripts and LIMS. A shell over the analysis session the main window uses: the
+// same loading, recalculation and report document.
 #include <cstdint>
 #include <filesystem>
 #include <iosfwd>

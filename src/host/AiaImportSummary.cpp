@@ -12,24 +12,19 @@
 
 namespace {
 
-QString FileText(const ImportOutcome& outcome) { return QString::fromStdString(outcome.file.filename().string()); }
-
-// The importer says everything in both languages: the host's own is shown.
-QString InHostLanguage(const std::string& russian, const std::string& english) {
-  return HostText(russian.empty() ? english.c_str() : russian.c_str(), english.c_str());
-}
+QString FileText(const ImportOutcome& outcome) { return OutsideText(outcome.file.filename().string()); }
 
 QString Notes(const ImportOutcome& outcome) {
   QStringList out;
   for (std::size_t i = 0; i < outcome.notes.size(); ++i)
-    out << InHostLanguage(i < outcome.notesRussian.size() ? outcome.notesRussian[i] : std::string(), outcome.notes[i]);
+    out << OutsideText(i < outcome.notesRussian.size() ? outcome.notesRussian[i] : std::string(), outcome.notes[i]);
   return out.join(QStringLiteral("; "));
 }
 
 QString IntegrationText(const ImportOutcome& outcome) {
   if (!outcome.integrated) return {};
   if (outcome.method.empty()) return HostText(" (интегратор)", " (integrator)");
-  return HostText(" (интегратор, метод «%1»)", " (integrator, method “%1”)").arg(QString::fromStdU16String(outcome.method));
+  return HostText(" (интегратор, метод «%1»)", " (integrator, method “%1”)").arg(OutsideText(QString::fromStdU16String(outcome.method)));
 }
 
 }  // namespace
@@ -68,13 +63,13 @@ AiaImportSummary::AiaImportSummary(const std::vector<ImportOutcome>& outcomes, i
   int row = 0;
   for (const ImportOutcome& o : outcomes) {
     auto* file = new QTableWidgetItem(FileText(o));
-    file->setToolTip(QString::fromStdString(o.file.string()));
+    file->setToolTip(OutsideText(o.file.string()));
     QString result = o.Imported()
                          ? HostText("анализ № %1, пиков: %2%3", "analysis %1, peaks: %2%3")
                                .arg(o.assayId)
                                .arg(static_cast<qulonglong>(o.peaks))
                                .arg(IntegrationText(o))
-                         : HostText("не импортирован: %1", "not imported: %1").arg(InHostLanguage(o.reasonRussian, o.reason));
+                         : HostText("не импортирован: %1", "not imported: %1").arg(OutsideText(o.reasonRussian, o.reason));
     auto* outcome = new QTableWidgetItem(result);
     outcome->setToolTip(result);
     if (!o.Imported()) outcome->setForeground(QColor(0xB0, 0x20, 0x20));

@@ -55,7 +55,7 @@ AssayPeakTable AssayPeakTable::OfFile(const QString& database, const QString& fi
     table = AssayPeakTable();
     table.error = HostText("Пики анализа не прочитаны из базы данных %1: %2",
                            "The analysis's peaks could not be read from the database %1: %2")
-                      .arg(database, QString::fromUtf8(e.what()));
+                      .arg(OutsideText(database), OutsideText(e.what()));
   }
   return table;
 }

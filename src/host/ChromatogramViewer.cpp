@@ -87,7 +87,7 @@ QString CodeMeaning(const ChromatogramPeak& peak) {
 QString ChromatogramViewer::ReasonText(std::int32_t result) {
   if (result == CTarvelFile4::kRead) return {};
   const AiaError why = ChromatogramReadFailure(result);
-  return HostText(why.Russian().c_str(), why.what());
+  return OutsideText(why.Russian(), why.what());
 }
 
 QSize ChromatogramViewer::FittingSize(const QWidget* window) {
@@ -104,7 +104,7 @@ ChromatogramViewer::ChromatogramViewer(const QString& file, QWidget* parent, con
     : QWidget(parent, Qt::Window), m_file(file), m_database(database) {
   setAttribute(Qt::WA_DeleteOnClose);
   QString shownName = AssayTableModel::FileNamePart(file);
-  setWindowTitle(HostText("Хроматограмма — %1", "Chromatogram — %1").arg(shownName.isEmpty() ? file : shownName));
+  setWindowTitle(HostText("Хроматограмма — %1", "Chromatogram — %1").arg(OutsideText(shownName.isEmpty() ? file : shownName)));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(6, 6, 6, 6);
 
@@ -115,7 +115,7 @@ ChromatogramViewer::ChromatogramViewer(const QString& file, QWidget* parent, con
     m_reason = ReasonText(m_result);
     auto* message = new QLabel(HostText("Не удалось показать хроматограмму\n%1\n\nПричина: %2",
                                         "The chromatogram cannot be shown\n%1\n\nReason: %2")
-                                   .arg(file.isEmpty() ? HostText("(имя файла не задано)", "(no file name)") : file, m_reason),
+                                   .arg(file.isEmpty() ? HostText("(имя файла не задано)", "(no file name)") : OutsideText(file), m_reason),
                                this);
     message->setAlignment(Qt::AlignCenter);
     message->setWordWrap(true);
@@ -326,7 +326,7 @@ bool ChromatogramViewer::NamePeak(int index, const QString& name) {
                          "is read again.");
   } catch (const std::exception& e) {
     const AiaError why = DatabaseFailure(m_database.toStdString(), e.what());
-    failure = HostText(why.Russian().c_str(), why.what());
+    failure = OutsideText(why.Russian(), why.what());
   }
   ReloadPeaks();
   if (!failure.isEmpty()) {

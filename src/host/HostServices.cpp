@@ -10,6 +10,7 @@
 
 #include "host/AssayIdDialog.h"
 #include "host/HostLog.h"
+#include "host/HostText.h"
 #include "host/HostWindow.h"
 #include "host/ProfileStore.h"
 #include "sdk/HostServiceTable.h"
@@ -149,7 +150,7 @@ int32_t HostServices::DoCallService(const char* name, intptr_t a, intptr_t b) {
   try {
     return host->Call(name, a, b);
   } catch (const std::exception& e) {
-    host->m_log.Write(QStringLiteral("service \"%1\" failed: %2").arg(QString::fromLatin1(name), QString::fromLocal8Bit(e.what())));
+    host->m_log.Write(QStringLiteral("service \"%1\" failed: %2").arg(QString::fromLatin1(name), OutsideText(e.what())));
   } catch (...) {
     host->m_log.Write(QStringLiteral("service \"%1\" failed").arg(QString::fromLatin1(name)));
   }

@@ -306,7 +306,7 @@ std::vector<ReintegrationOutcome> HostWindow::Reintegrate(const std::vector<Assa
         failed = true;
         report << HostText("Анализ № %1 не интегрирован заново: %2", "Analysis %1 was not integrated again: %2")
                       .arg(row.id)
-                      .arg(HostText(o.reasonRussian.c_str(), o.reason.c_str()));
+                      .arg(OutsideText(o.reasonRussian, o.reason));
         continue;
       }
       QString line = HostText("Анализ № %1: пиков %2 (было %3), названий перенесено: %4.",
@@ -320,7 +320,8 @@ std::vector<ReintegrationOutcome> HostWindow::Reintegrate(const std::vector<Assa
       for (const ReintegrationOutcome::LostName& lost : o.namesLost)
         line += QLatin1Char('\n') + HostText("  «%1» (%2 мин): у вершины нет нового пика, название снято.",
                                              "  “%1” (%2 min): no new peak at its apex, the name is gone.")
-                                        .arg(QString::fromStdU16String(lost.name), QString::fromStdU16String(platform::Format(u"%.3f", lost.time)));
+                                        .arg(OutsideText(QString::fromStdU16String(lost.name)),
+                                             QString::fromStdU16String(platform::Format(u"%.3f", lost.time)));
       report << line;
     }
     QApplication::restoreOverrideCursor();
@@ -377,7 +378,7 @@ QStringList HostWindow::DeleteAnalyses(const std::vector<AssayRow>& analyses) {
     writer->CheckSchema();
   } catch (const std::exception& e) {
     const AiaError why = DatabaseFailure(database, e.what());
-    return {HostText("Ничего не удалено: %1", "Nothing was deleted: %1").arg(HostText(why.Russian().c_str(), why.what()))};
+    return {HostText("Ничего не удалено: %1", "Nothing was deleted: %1").arg(OutsideText(why.Russian(), why.what()))};
   }
   for (const AssayRow& row : analyses) {
     std::optional<HostDatabaseWriter::Removed> removed;
@@ -387,7 +388,7 @@ QStringList HostWindow::DeleteAnalyses(const std::vector<AssayRow>& analyses) {
       const AiaError why = DatabaseFailure(database, e.what());
       problems << HostText("Анализ № %1 не удалён: %2", "Analysis %1 was not deleted: %2")
                       .arg(row.id)
-                      .arg(HostText(why.Russian().c_str(), why.what()));
+                      .arg(OutsideText(why.Russian(), why.what()));
       continue;
     }
     if (!removed) continue;  // gone already

@@ -115,7 +115,7 @@ void IntegrationMethodChoice::Take(int index) {
       m_method = ReadIntegrationMethod(m_combo->itemData(index).toString().toStdString());
     } catch (const AiaError& e) {
       m_method.reset();
-      m_error = HostText(e.Russian().c_str(), e.what());
+      m_error = OutsideText(e.Russian(), e.what());
     }
   }
   m_summary->setText(m_method ? SummaryOf(*m_method) : m_error);

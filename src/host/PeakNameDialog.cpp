@@ -40,7 +40,7 @@ PeakNameDialog::PeakNameDialog(const ChromatogramPeak& peak, const std::filesyst
   try {
     m_base = ReadBaseComponents(baseFile);
   } catch (const std::exception& e) {
-    m_baseError = QString::fromUtf8(e.what());
+    m_baseError = OutsideText(e.what());
   }
   const QString baseName = QString::fromStdString(baseFile.filename().string());
   if (m_baseError.isEmpty() && m_base.empty())

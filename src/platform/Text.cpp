@@ -141,3 +141,103 @@ std::u16string FoldCase(std::u16string_view text) {
 }
 
 }  // namespace platform
+
+namespace platform {
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` and its code point; 0 when the bytes
+// there are none.
+std::size_t Utf8Sequence(std::string_view text, std::size_t at, char32_t& code) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  std::size_t length = 0;
+  if (lead >= 0xC2 && lead <= 0xDF) length = 2, code = lead & 0x1F;
+  else if (lead >= 0xE0 && lead <= 0xEF) length = 3, code = lead & 0x0F;
+  else if (lead >= 0xF0 && lead <= 0xF4) length = 4, code = lead & 0x07;
+  else return 0;
+  if (at + length > text.size()) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(at + i) & 0x3F);
+  }
+  // Overlong forms, surrogates and code points past U+10FFFF are not UTF-8.
+  static constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < kLeast[length] || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF) return 0;
+  return length;
+}
+
+bool IsControl(char32_t code) {
+  return code < 0x20 || (code >= 0x7F && code <= 0x9F) || code == 0x2028 || code == 0x2029;
+}
+
+void AppendEscape(std::string& out, char32_t code, bool asByte) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  switch (code) {
+    case '\n': out += "\\n"; return;
+    case '\r': out += "\\r"; return;
+    case '\t': out += "\\t"; return;
+    default: break;
+  }
+  if (asByte || code < 0x80) {
+    out += "\\x";
+    out += kHex[(code >> 4) & 0xF];
+    out += kHex[code & 0xF];
+    return;
+  }
+  out += "\\u";
+  for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
+}
+
+}  // namespace
+
+std::string EscapeControls(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (std::size_t at = 0; at < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[at]);
+    if (lead < 0x80) {
+      if (IsControl(lead)) AppendEscape(out, lead, false);
+      else out += static_cast<char>(lead);
+      ++at;
+      continue;
+    }
+    char32_t code = 0;
+    const std::size_t length = Utf8Sequence(utf8, at, code);
+    if (length == 0) {
+      AppendEscape(out, lead, true);
+      ++at;
+      continue;
+    }
+    if (IsControl(code)) AppendEscape(out, code, false);
+    else out.append(utf8.substr(at, length));
+    at += length;
+  }
+  return out;
+}
+
+std::u16string EscapeControls(std::u16string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  std::string escape;
+  for (std::size_t at = 0; at < text.size(); ++at) {
+    const char16_t unit = text[at];
+    const bool high = unit >= 0xD800 && unit <= 0xDBFF, low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high && at + 1 < text.size() && text[at + 1] >= 0xDC00 && text[at + 1] <= 0xDFFF) {
+      out += unit;
+      out += text[++at];
+      continue;
+    }
+    // A surrogate without its partner is no character: its unit is written out.
+    if (!IsControl(unit) && !high && !low) {
+      out += unit;
+      continue;
+    }
+    escape.clear();
+    AppendEscape(escape, unit, false);
+    out.append(escape.begin(), escape.end());
+  }
+  return out;
+}
+
+}  // namespace platform

@@ -24,4 +24,12 @@ bool EqualsNoCase(std::u16string_view a, std::u16string_view b);
 // their folds are equal, so a fold serves as a lookup key.
 std::u16string FoldCase(std::u16string_view text);
 
+// Outside text (a file's attribute, a file name, a database's or a library's message) as a
+// message may quote it: every control character (C0, DEL, C1, the line and paragraph
+// separators) becomes \n, \r, \t or \xHH / \uHHHH, and every byte that is not well-formed UTF-8
+// \xHH, so the text can neither break the message's line nor steer a terminal. Everything
+// else, backslashes included, stays as it is.
+std::string EscapeControls(std::string_view utf8);
+std::u16string EscapeControls(std::u16string_view text);
+
 }  // namespace platform

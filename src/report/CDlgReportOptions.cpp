@@ -7,6 +7,8 @@
 
 #include "platform/ui/DataExchange.h"
 #include "platform/ui/ModuleIcon.h"
+#include "platform/ui/UiSeams.h"
+#include "res/ResourceModule.h"
 
 void CDlgReportOptions::DoDataExchange(platform::DataExchange& dx) {
   int id = kIdFirstOption;
@@ -32,7 +34,9 @@ void CDlgReportOptions::OnInitDialog() {
 
 void CDlgReportOptions::OnOK() {
   if (!UpdateData(true)) return;
-  SaveOptions();
+  if (!SaveOptions())
+    platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_REPORT_OPTIONS_NOT_STORED)),
+                             Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
   EndDialog(platform::kIdOk);
 }
 

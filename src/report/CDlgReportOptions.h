@@ -1,6 +1,7 @@
 #pragma once
 // "Настройки отчета" (dialog template 1020): the report options as check boxes 1030 to
-// 1041. OK stores them in the settings; Cancel, Escape and the close box read them again and
+// 1041. OK stores them in the settings (a warning when the host does not: the report reads
+// them from there); Cancel, Escape and the close box read them again and
 // store nothing.
 #include "platform/ui/TemplateDialog.h"
 #include "report/ReportOptions.h"

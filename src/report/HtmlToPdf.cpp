@@ -67,8 +67,8 @@ std::string LastErrorLine(const std::filesystem::path& log) {
 }
 
 // Runs the engine in a process group of its own, so that on timeout it goes with its helpers.
-// The exit status, or a text saying why there is none.
-std::optional<int> Run(const std::vector<std::string>& arguments, const std::filesystem::path& log, std::string& failure) {
+// The exit status; a ReportError saying why there is none.
+int Run(const std::vector<std::string>& arguments, const std::filesystem::path& log) {
   std::vector<char*> argv;
   for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -92,10 +92,7 @@ std::optional<int> Run(const std::vector<std::string>& arguments, const std::fil
   const int started = posix_spawn(&pid, argv[0], &actions, &attributes, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (started != 0) {
-    failure = arguments[0] + " does not start: " + std::strerror(started);
-    return std::nullopt;
-  }
+  if (started != 0) throw ReportError(arguments[0] + " does not start: " + std::strerror(started));
 
   // The engine is looked at without being reaped, so that its process group is still its own
   // when the helpers it may have left behind are stopped with it.
@@ -110,8 +107,7 @@ std::optional<int> Run(const std::vector<std::string>& arguments, const std::fil
     if (std::chrono::steady_clock::now() > deadline) {
       ::kill(-pid, SIGKILL);
       ::waitpid(pid, nullptr, 0);
-      failure = arguments[0] + " took longer than two minutes and was stopped";
-      return std::nullopt;
+      throw ReportError(arguments[0] + " took longer than two minutes and was stopped");
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -119,10 +115,8 @@ std::optional<int> Run(const std::vector<std::string>& arguments, const std::fil
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status)) {
-    failure = arguments[0] + " ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-    return std::nullopt;
-  }
+  if (!WIFEXITED(status))
+    throw ReportError(arguments[0] + " ended by signal " + std::to_string(WIFSIGNALED(status) ? WTERMSIG(status) : 0));
   return WEXITSTATUS(status);
 }
 
@@ -147,15 +141,14 @@ std::optional<std::filesystem::path> FindPdfEngine() {
   return std::nullopt;
 }
 
-bool HtmlToPdf(const std::filesystem::path& engine, const std::string& html, std::string& pdf, std::string& failure) {
+std::string HtmlToPdf(const std::filesystem::path& engine, const std::string& html) {
   PrivateFolder folder;
-  if (folder.Path().empty()) {
-    failure = "no private folder for the PDF can be made in " + TemporaryFolder().string() + ": " + std::strerror(errno);
-    return false;
-  }
+  if (folder.Path().empty())
+    throw ReportError("no private folder for the PDF can be made in " + TemporaryFolder().string() + ": " +
+                      std::strerror(errno));
   const std::filesystem::path page = folder.Path() / "report.html", output = folder.Path() / "report.pdf",
                               log = folder.Path() / "engine.log", profile = folder.Path() / "profile";
-  if (!WriteFileAtomically(page, html, failure)) return false;
+  WriteFileAtomically(page, html);
   std::vector<std::string> arguments = {engine.string(),
                                         "--headless",
                                         "--disable-gpu",
@@ -171,22 +164,19 @@ bool HtmlToPdf(const std::filesystem::path& engine, const std::string& html, std
   if (::geteuid() == 0) arguments.insert(arguments.begin() + 2, "--no-sandbox");
   arguments.push_back(FileUri(page));
 
-  const std::optional<int> status = Run(arguments, log, failure);
-  if (!status) return false;
+  const int status = Run(arguments, log);
   std::string bytes;
   try {
-    if (*status == 0) bytes = platform::ReadWholeFile(output);
+    if (status == 0) bytes = platform::ReadWholeFile(output);
   } catch (const platform::FileError&) {
     bytes.clear();
   }
-  if (*status != 0 || bytes.rfind("%PDF-", 0) != 0) {
+  if (status != 0 || bytes.rfind("%PDF-", 0) != 0) {
     const std::string why = LastErrorLine(log);
-    failure = engine.string() + " made no PDF (exit status " + std::to_string(*status) + ")" +
-              (why.empty() ? std::string() : ": " + why);
-    return false;
+    throw ReportError(engine.string() + " made no PDF (exit status " + std::to_string(status) + ")" +
+                      (why.empty() ? std::string() : ": " + why));
   }
-  pdf = std::move(bytes);
-  return true;
+  return bytes;
 }
 
 bool IsPdfPath(const std::filesystem::path& path) {

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "report/ReportError.h"
+
 // The programs, in the order they are looked for, and as a message names them when none is there.
 inline constexpr const char* kPdfEngineNames[] = {"chromium-headless-shell", "chromium"};
 inline constexpr const char* kPdfEngineList = "chromium-headless-shell, chromium";
@@ -17,9 +19,9 @@ inline constexpr const char* kPdfEngineList = "chromium-headless-shell, chromium
 std::optional<std::filesystem::path> FindPdfEngine();
 
 // Prints `html` to PDF with `engine` in a private temporary folder of its own (removed
-// afterwards, whatever happens). False, with `failure` saying why, when the engine does not start,
-// fails, takes longer than two minutes, or leaves no PDF.
-bool HtmlToPdf(const std::filesystem::path& engine, const std::string& html, std::string& pdf, std::string& failure);
+// afterwards, whatever happens): the PDF's bytes. Throws ReportError saying why when the engine
+// does not start, fails, takes longer than two minutes, or leaves no PDF.
+std::string HtmlToPdf(const std::filesystem::path& engine, const std::string& html);
 
 // Whether `path` names a PDF by its extension (".pdf" in any case).
 bool IsPdfPath(const std::filesystem::path& path);

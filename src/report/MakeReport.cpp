@@ -19,7 +19,9 @@ void Say(const ReportSeams& seams, const std::u16string& text) {
   if (seams.showError) seams.showError(text, res::LoadString(res::IDS_ERROR_CAPTION));
 }
 
-std::u16string PathText(const std::filesystem::path& path) { return platform::FromUtf8(path.string()); }
+std::u16string PathText(const std::filesystem::path& path) {
+  return platform::FromUtf8(platform::EscapeControls(path.string()));
+}
 
 }  // namespace
 
@@ -60,16 +62,14 @@ std::filesystem::path MakeReport(int mode, const ReportSources& sources, const R
   }
   auto templatePath = FindReportTemplate(seams.showError);
   if (!templatePath) return {};
-  std::string bytes, failure;
-  bool made = TransformToHtml(*templatePath, xml, bytes, failure, ReportDisplay{options.m_f_fullPrecision == 1});
-  if (made && pdfEngine) {
-    std::string pdf;
-    made = HtmlToPdf(*pdfEngine, bytes, pdf, failure);
-    bytes = std::move(pdf);
-  }
-  if (!made || !WriteFileAtomically(output, bytes, failure)) {
+  try {
+    std::string bytes = TransformToHtml(*templatePath, xml, ReportDisplay{options.m_f_fullPrecision == 1});
+    if (pdfEngine) bytes = HtmlToPdf(*pdfEngine, bytes);
+    WriteFileAtomically(output, bytes);
+  } catch (const ReportError& e) {
+    // What the template, the engine or the file system said may quote a file: data, not layout.
     Say(seams, platform::Format(res::LoadString(res::IDS_REPORT_WRITE_FAILED), PathText(output),
-                                platform::FromUtf8(failure)));
+                                platform::FromUtf8(platform::EscapeControls(e.what()))));
     return {};
   }
   if (mode == kReportOpen && seams.openInViewer && !seams.openInViewer(output))

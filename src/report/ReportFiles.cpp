@@ -14,14 +14,13 @@
 #include "platform/FileError.h"
 #include "platform/Format.h"
 #include "platform/ReplaceFile.h"
+#include "report/ReportError.h"
 
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& failure) {
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes) {
   try {
     platform::ReplaceFile(target, bytes, platform::ReplaceTarget::kExistingOrNew);
-    return true;
   } catch (const platform::FileError& e) {
-    failure = e.what();
-    return false;
+    throw ReportError(e.what());
   }
 }
 

@@ -7,10 +7,12 @@
 #include <string>
 #include <string_view>
 
+#include "report/ReportError.h"
+
 // Writes `bytes` to a temporary file beside `target` and renames it over `target`, so a
 // reader sees the old file or the whole new one, never a part. On failure nothing is left
-// behind and `failure` says why.
-bool WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes, std::string& failure);
+// behind and a ReportError says why.
+void WriteFileAtomically(const std::filesystem::path& target, std::string_view bytes);
 
 // The file's absolute path as a file URI, every character a URI cannot carry as it is escaped
 // ("/a b#1" → "file:///a%20b%231"), so that what reads the URI finds exactly that file.

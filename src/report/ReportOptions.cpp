@@ -26,9 +26,11 @@ void ReportOptions::LoadOptions() {
   for (size_t i = 0; i < fields.size(); ++i) *fields[i] = settings::ProfileGetInt(kSection, kKeys[i], *initial[i]);
 }
 
-void ReportOptions::SaveOptions() const {
+bool ReportOptions::SaveOptions() const {
   const std::array<std::int32_t, 12> values = {m_f_files,      m_f_tableMass,  m_f_tableVol,     m_f_tableMol,
                                                m_f_tableComps, m_f_octane,     m_f_moreCalcs,    m_f_msgs,
                                                m_f_compliance, m_f_conclusion, m_f_chromatograms, m_f_fullPrecision};
-  for (size_t i = 0; i < values.size(); ++i) settings::ProfileSetInt(kSection, kKeys[i], values[i]);
+  bool stored = true;
+  for (size_t i = 0; i < values.size(); ++i) stored = settings::ProfileSetInt(kSection, kKeys[i], values[i]) && stored;
+  return stored;
 }

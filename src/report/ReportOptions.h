@@ -9,7 +9,8 @@
 class ReportOptions {
  public:
   void LoadOptions();
-  void SaveOptions() const;
+  // False when the host did not store every field (the caller says so; the fields keep their values).
+  [[nodiscard]] bool SaveOptions() const;
 
   // The fields in dialog order (check boxes 1030 to 1041), for the data exchange.
   std::array<std::int32_t*, 12> Fields();

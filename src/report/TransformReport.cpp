@@ -177,82 +177,69 @@ bool IncludesOtherFiles(xmlNodePtr node) {
 
 }  // namespace
 
-bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document, std::string& html,
-                     std::string& failure, const ReportDisplay& display) {
+std::string TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document,
+                            const ReportDisplay& display) {
   const std::string name = templatePath.string();
-  if (!document.Document()) {
-    failure = "the report document is empty";
-    return false;
-  }
+  if (!document.Document()) throw ReportError("the report document is empty");
   ErrorCapture errors;
   auto reason = [&](const std::string& what) {
     std::string line = errors.FirstLine();
-    failure = line.empty() ? what : what + ": " + line;
-    return false;
+    return ReportError(line.empty() ? what : what + ": " + line);
   };
 
   std::string bytes;
   try {
     bytes = platform::ReadWholeFile(templatePath);
   } catch (const platform::FileError&) {
-    return reason(name + ": the template cannot be read");
+    throw reason(name + ": the template cannot be read");
   }
   if (bytes.size() > static_cast<size_t>(std::numeric_limits<int>::max()))
-    return reason(name + ": the template is too large");
+    throw reason(name + ": the template is too large");
   // No DTD loading, no entity substitution, no network: what the file says literally.
   // The template's own URI, so that document('') resolves to exactly the stylesheet.
   DocPtr styleDoc(xmlReadMemory(bytes.data(), static_cast<int>(bytes.size()), FileUri(templatePath).c_str(),
                                 nullptr, XML_PARSE_NONET | XML_PARSE_NOCDATA));
-  if (!styleDoc) return reason(name + ": the template is not well-formed XML");
+  if (!styleDoc) throw reason(name + ": the template is not well-formed XML");
   if (IncludesOtherFiles(xmlDocGetRootElement(styleDoc.get())))
-    return reason(name + ": the template imports or includes another file");
+    throw reason(name + ": the template imports or includes another file");
 
   std::unique_ptr<xsltStylesheet, StyleDeleter> style(xsltParseStylesheetDoc(styleDoc.get()));
-  if (!style) return reason(name + ": the template is not an XSL stylesheet");
+  if (!style) throw reason(name + ": the template is not an XSL stylesheet");
   styleDoc.release();  // the stylesheet owns it now
 
   Refusals refusals;
   std::unique_ptr<xsltSecurityPrefs, SecurityDeleter> security(xsltNewSecurityPrefs());
   std::unique_ptr<xsltTransformContext, ContextDeleter> context(xsltNewTransformContext(style.get(), document.Document()));
-  if (!context || !security) return reason("the transformation cannot start");
+  if (!context || !security) throw reason("the transformation cannot start");
   context->_private = &refusals;
   xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_READ_FILE, CheckRead);
   xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_WRITE_FILE, RefuseWrite);
   xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_CREATE_DIRECTORY, RefuseWrite);
   xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_READ_NETWORK, RefuseNetwork);
   xsltSetSecurityPrefs(security.get(), XSLT_SECPREF_WRITE_NETWORK, RefuseWrite);
-  if (xsltSetCtxtSecurityPrefs(security.get(), context.get()) != 0) return reason("the transformation cannot start");
+  if (xsltSetCtxtSecurityPrefs(security.get(), context.get()) != 0) throw reason("the transformation cannot start");
   xsltSetTransformErrorFunc(context.get(), &errors, &ErrorCapture::Generic);
 
   // Parameter values are XPath expressions: string literals here.
   const char* parameters[] = {"full-precision", display.fullPrecision ? "'1'" : "'0'", nullptr};
   LoaderSwap loader;
   DocPtr result(xsltApplyStylesheetUser(style.get(), document.Document(), parameters, nullptr, nullptr, context.get()));
-  if (!refusals.first.empty()) {
-    failure = name + ": the template tried " + refusals.first;
-    return false;
-  }
+  if (!refusals.first.empty()) throw ReportError(name + ": the template tried " + refusals.first);
   if (!result || context->state == XSLT_STATE_ERROR || context->state == XSLT_STATE_STOPPED)
-    return reason(name + ": the transformation failed");
+    throw reason(name + ": the transformation failed");
 
   xmlChar* buffer = nullptr;
   int size = 0;
   if (xsltSaveResultToString(&buffer, &size, result.get(), style.get()) != 0)
-    return reason(name + ": the output cannot be serialised");
+    throw reason(name + ": the output cannot be serialised");
   std::unique_ptr<xmlChar, XmlCharDeleter> owned(buffer);
-  html.assign(buffer ? reinterpret_cast<const char*>(buffer) : "", buffer ? static_cast<size_t>(size) : 0);
-  return true;
+  return std::string(buffer ? reinterpret_cast<const char*>(buffer) : "", buffer ? static_cast<size_t>(size) : 0);
 }
 
-int TransformReport(const std::filesystem::path& templatePath, const std::filesystem::path& outputPath,
-                    const CXMLWrapper& document,
-                    const std::function<void(const std::filesystem::path&)>& openAfterwards, std::string* failure,
-                    const ReportDisplay& display) {
-  std::string html, why;
-  if (!TransformToHtml(templatePath, document, html, why, display) || !WriteFileAtomically(outputPath, html, why)) {
-    if (failure) *failure = why;
-    return 1;
-  }
+void TransformReport(const std::filesystem::path& templatePath, const std::filesystem::path& outputPath,
+                     const CXMLWrapper& document,
+                     const std::function<void(const std::filesystem::path&)>& openAfterwards,
+                     const ReportDisplay& display) {
+  WriteFileAtomically(outputPath, TransformToHtml(templatePath, document, display));
   if (openAfterwards) openAfterwards(outputPath);
-  return 0;
 }

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "report/ReportError.h"
+
 class CXMLWrapper;
 
 // How the protocol shows the document, passed to the template as its parameters.
@@ -17,15 +19,15 @@ struct ReportDisplay {
   bool fullPrecision = false;
 };
 
-// The template's output for the document, as bytes. False, with `failure` saying why, when the
+// The template's output for the document, as bytes. Throws ReportError saying why when the
 // template cannot be read, is not a well-formed stylesheet, includes or imports another file,
 // or the transformation fails or tries to read or write anything outside itself.
-bool TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document, std::string& html,
-                     std::string& failure, const ReportDisplay& display = {});
+std::string TransformToHtml(const std::filesystem::path& templatePath, const CXMLWrapper& document,
+                            const ReportDisplay& display = {});
 
 // Transforms and writes the output atomically; then, when given, opens it in the user's viewer.
-// 0 on success, 1 on any failure: nothing is written, nothing is shown.
-int TransformReport(const std::filesystem::path& templatePath, const std::filesystem::path& outputPath,
-                    const CXMLWrapper& document,
-                    const std::function<void(const std::filesystem::path&)>& openAfterwards,
-                    std::string* failure = nullptr, const ReportDisplay& display = {});
+// Throws ReportError on any failure: nothing is written, nothing is shown.
+void TransformReport(const std::filesystem::path& templatePath, const std::filesystem::path& outputPath,
+                     const CXMLWrapper& document,
+                     const std::function<void(const std::filesystem::path&)>& openAfterwards,
+                     const ReportDisplay& display = {});

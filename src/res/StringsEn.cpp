@@ -96,6 +96,7 @@ const StringEntry kStrings[] = {
     {295, u"The report %s could not be written:\n%s"},
     {296, u"The report %s was written, but the HTML viewer could not be started."},
     {297, u"No temporary file for the report could be made in the folder %s."},
+    {298, u"The report options could not be stored in the Tarvel settings. Reports are made with the options stored before."},
     {330, u"Analysis %d: %d peaks identified by retention index. Markers of this analysis: %s."},
     {331, u"Analysis %d: %d peaks identified by retention index. Markers from the marker analysis (id %d): %s."},
     {332, u"Analysis %d: no marker times (at least two n-paraffins in elution order); peaks identified by name only. Name the n-paraffins of this analysis as the base names them, or choose a marker analysis in \"Analysis settings\" (zelvat-report --markers)."},

@@ -286,7 +286,7 @@ std::optional<std::u16string> AnalysisSession::MarkerProblem() const {
     case MarkerLoad::kLoaded: return std::nullopt;
     case MarkerLoad::kNotFound: return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_NOT_FOUND), id);
     case MarkerLoad::kUnreadable:
-      return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_UNREADABLE), id, platform::FromUtf8(m_markerError));
+      return platform::Format(res::LoadString(res::IDS_MSG_MARKERS_UNREADABLE), id, platform::FromUtf8(platform::EscapeControls(m_markerError)));
     case MarkerLoad::kNoMarkers:
       return MarkerSeriesProblemText(
           FindMarkerSeries(*m_markerAnalysis, m_library, m_identification.markerFirstCarbon), m_markerAssay);

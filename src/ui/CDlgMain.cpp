@@ -51,14 +51,17 @@ namespace {
 
 QString Text(int id) { return FromU16(res::LoadString(id)); }
 
+// Outside text (a file name, what a file or the database said) as a message quotes it.
+std::u16string Quoted(const std::string& utf8) { return platform::FromUtf8(platform::EscapeControls(utf8)); }
+
 QString PathText(const std::filesystem::path& path) { return QString::fromStdString(path.string()); }
 
 // Message 280 or 281 for a base file that could not be read.
 QString BaseReadText(const BaseRead& read) {
-  const std::u16string file = platform::FromUtf8(read.file.string());
+  const std::u16string file = Quoted(read.file.string());
   if (read.outcome == BaseRead::kNotABase)
     return FromU16(platform::Format(res::LoadString(res::IDS_BASE_NOT_A_BASE), file));
-  return FromU16(platform::Format(res::LoadString(res::IDS_BASE_READ_ERROR), file, platform::FromUtf8(read.reason)));
+  return FromU16(platform::Format(res::LoadString(res::IDS_BASE_READ_ERROR), file, Quoted(read.reason)));
 }
 
 QString BaseName(int base) { return Text(base == kBaseAstm ? res::IDS_BASE_NAME_ASTM : res::IDS_BASE_NAME_GOST); }
@@ -340,7 +343,7 @@ void CDlgMain::ShowComplianceChoices(const std::optional<std::string>& error) {
   page.SetChoices(choices, session.LimitSetName());
   // A laboratory keeps its limit sets beside its bases; without them the page says why
   // instead of a message box at every start.
-  page.ShowProblem(error ? platform::Format(res::LoadString(res::IDS_LIMITS_ERROR), platform::FromUtf8(*error))
+  page.ShowProblem(error ? platform::Format(res::LoadString(res::IDS_LIMITS_ERROR), Quoted(*error))
                          : std::u16string());
 }
 
@@ -394,7 +397,7 @@ void CDlgMain::OnAddAnalyses() {
   // key removes an analysis.
   if (QWidget* add = GetDlgItem(kIdAdd)) add->setFocus(Qt::OtherFocusReason);
   if (added.databaseError)
-    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_DATABASE_ERROR), platform::FromUtf8(*added.databaseError))));
+    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_DATABASE_ERROR), Quoted(*added.databaseError))));
 }
 
 void CDlgMain::OnRemoveSelected() {
@@ -421,7 +424,7 @@ void CDlgMain::OnOpenInHost() {
         plugin::HostCallService(TARVEL_SERVICE_OPEN_ASSAY_FILE, 0, reinterpret_cast<std::intptr_t>(fileName->c_str()));
     }
   } catch (const DataBase::SqlException& e) {
-    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_DATABASE_ERROR), platform::FromUtf8(e.what()))));
+    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_DATABASE_ERROR), Quoted(e.what()))));
   }
 }
 
@@ -535,7 +538,7 @@ void CDlgMain::MakeReport(int mode) {
     ::MakeReport(mode, sources, seams);
   } catch (const std::exception& e) {
     wait.Off();
-    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_REPORT_ERROR), platform::FromUtf8(e.what()))));
+    ShowError(FromU16(platform::Format(res::LoadString(res::IDS_REPORT_ERROR), Quoted(e.what()))));
   }
 }
 
@@ -546,8 +549,8 @@ void CDlgMain::ShowError(const QString& text) {
 void CDlgMain::ShowBaseReadError(const BaseRead& read) { ShowError(BaseReadText(read)); }
 
 void CDlgMain::ShowBaseWriteError(const BaseWrite& write) {
-  ShowError(FromU16(platform::Format(res::LoadString(res::IDS_BASE_WRITE_ERROR), platform::FromUtf8(write.file.string()),
-                                     platform::FromUtf8(write.reason))));
+  ShowError(FromU16(platform::Format(res::LoadString(res::IDS_BASE_WRITE_ERROR), Quoted(write.file.string()),
+                                     Quoted(write.reason))));
 }
 
 int ShowMainWindow(void* hostWindow) {

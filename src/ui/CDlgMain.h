@@ -1,5 +1,5 @@
 #pragma once
-// The module's main window (template 417): the list of loaded analyses above six tab pages
+// The module's main window (template 417): the list of loaded analyses above seven tab pages
 // of results. A modeless dialog owned by the host's window, made by the first menu command
 // and shown again by every later one; closing it only hides it. It is a shell over the
 // module's analysis session: every change of the list, of the component library or of the

@@ -9,6 +9,7 @@
 #include "calc/ComplianceSummary.h"
 #include "calc/GroupComposition.h"
 #include "components/RegulatoryData.h"
+#include "platform/File.h"
 #include "platform/Text.h"
 
 using namespace calctest;
@@ -184,6 +185,33 @@ TEST(ComplianceSummary, FiguresThatCannotBeComputedShowADashAndNoVerdict) {
   GroupComposition groups;
   groups.ComputeGroups(engine.results);
   EXPECT_GT(*Figure(ComputeCompliance(engine.results, groups, 0, data, e10), Regulated::kOtherOxygenates).value, 0.0);
+}
+
+// Every shipped oxygenate has one oxygen atom, so an atom count read but not used would pass the
+// figures above: a laboratory's own data adds methylal (CH3OCH2OCH3, two atoms, 76.095 g/mol).
+TEST(ComplianceSummary, OxygenCountsEveryAtomOfTheOxygenate) {
+  std::string regulated = platform::ReadWholeFile(kBases + "/" + kRegulatedFileName);
+  const std::string last = R"({ "class": "other_oxygenates", "oxygen_atoms": 1, "gost": "н-Бутанол")";
+  const std::size_t at = regulated.find(last);
+  ASSERT_NE(at, std::string::npos);
+  regulated.insert(at, R"({ "class": "other_oxygenates", "oxygen_atoms": 2, "gost": "Метилаль", "astm": "Methylal" },)");
+  const RegulatoryData data =
+      ParseRegulatoryData(regulated, platform::ReadWholeFile(kBases + "/" + kLimitsFileName));
+  CComponentLibrary library = Library({{u"Метилаль", 6, 3, 1.0, 0.86, 76.095},
+                                       {u"Этанол", 6, 2, 1.0, 0.79, 46.069},
+                                       {u"Толуол", 3, 7, 1.0, 0.87, 92.141}});
+  Engine engine;
+  engine.Recalculate(Analyses({{{u"Метилаль", 4.0}, {u"Этанол", 3.0}, {u"Толуол", 93.0}}}), library);
+  GroupComposition groups;
+  groups.ComputeGroups(engine.results);
+  const ComplianceSummary s = ComputeCompliance(engine.results, groups, 0, data, data.FindLimitSet("EN228-E5"));
+  const double oxygen = 4.0 * 2 * 15.999 / 76.095 + 3.0 * 15.999 / 46.069;
+  ASSERT_TRUE(Figure(s, Regulated::kOxygen).value);
+  EXPECT_NEAR(*Figure(s, Regulated::kOxygen).value, oxygen, 1e-9);
+  EXPECT_NEAR(oxygen, 2.7238, 1e-4);
+  // Over the 2.7 % of E5; counted with one atom it would be 1.88 % and pass.
+  EXPECT_EQ(Figure(s, Regulated::kOxygen).complies, false);
+  EXPECT_GT(*Figure(s, Regulated::kOtherOxygenates).value, 0.0);
 }
 
 TEST(ComplianceSummary, NothingIsComputedWithoutAnIdentifiedComponent) {

@@ -15,18 +15,25 @@ struct ProcessResult {
   std::string err;
 };
 
+// A `standardOutput` that starts the program with its standard output closed (`>&-`).
+inline constexpr int kClosedOutput = -2;
+
 // `standardOutput`, when given, is the descriptor the program writes its standard output to
-// (a full device, a pipe nobody reads) instead of one collected into `out`.
+// (a full device, a pipe nobody reads, kClosedOutput) instead of one collected into `out`.
+// `withName` false starts it with no argument at all, not even its own name (argc 0).
 inline ProcessResult RunProcess(const std::string& program, const std::vector<std::string>& arguments,
-                                const std::vector<std::string>& environment = {}, int standardOutput = -1) {
+                                const std::vector<std::string>& environment = {}, int standardOutput = -1,
+                                bool withName = true) {
   int out[2], err[2];
   if (pipe2(out, O_CLOEXEC) != 0 || pipe2(err, O_CLOEXEC) != 0) return {};
   pid_t pid = fork();
   if (pid == 0) {
-    dup2(standardOutput >= 0 ? standardOutput : out[1], 1);
+    if (standardOutput == kClosedOutput) close(1);
+    else dup2(standardOutput >= 0 ? standardOutput : out[1], 1);
     dup2(err[1], 2);
     for (const std::string& assignment : environment) putenv(const_cast<char*>(assignment.c_str()));
-    std::vector<char*> argv{const_cast<char*>(program.c_str())};
+    std::vector<char*> argv;
+    if (withName) argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());

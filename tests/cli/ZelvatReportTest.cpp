@@ -62,6 +62,9 @@ class ZelvatReportTest : public ReportSampleSuite {
     EXPECT_TRUE(r.out.empty()) << r.out;
     EXPECT_EQ(r.err.rfind("zelvat-report: ", 0), 0u) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    // Whatever a file, a base or a database said, nothing in it steers the terminal.
+    EXPECT_EQ(std::count_if(r.err.begin(), r.err.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; }), 1)
+        << r.err;
   }
   TempDir out;
 };
@@ -99,6 +102,7 @@ TEST_F(ZelvatReportTest, UsageErrorsExitWithTwoAndTheUsageText) {
       {"--db", db, "--ids", "1", "--full-precision=1"},
       {"--db", db, "--ids", "1", "--full-precision", "--full-precision"},
       {"--db", db, "--ids", "1", "--sections", "files,charts"},
+      {"--db", db, "--ids", "1", "--", "extra"},
   };
   for (const auto& arguments : cases) {
     std::string line;
@@ -114,6 +118,10 @@ TEST_F(ZelvatReportTest, UsageErrorsExitWithTwoAndTheUsageText) {
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("usage: zelvat-report"), std::string::npos);
   EXPECT_TRUE(help.err.empty());
+  // Started without even its own name (argc 0).
+  ProcessResult nameless = RunProcess(ZELVAT_REPORT_EXE, {}, {}, -1, false);
+  EXPECT_EQ(nameless.status, 2);
+  EXPECT_EQ(nameless.err.rfind("zelvat-report: --db is missing\n\nusage: zelvat-report", 0), 0u) << nameless.err;
 }
 
 TEST_F(ZelvatReportTest, SameDocumentAsTheModuleBuilds) {
@@ -267,6 +275,7 @@ TEST_F(ZelvatReportTest, FailuresWriteNothing) {
       {"no database", {"--db", (out / "none.db").string(), "--ids", "1"}},
       {"not a database", {"--db", (out / "garbage.db").string(), "--ids", "1"}},
       {"no base", {"--db", db, "--ids", "1", "--base", (out / "none.csv").string()}},
+      {"a base whose name steers the terminal", {"--db", db, "--ids", "1", "--base", (out / "x\n\x1b[2J.csv").string()}},
       {"not a base", {"--db", db, "--ids", "1", "--base", (out / "garbage.db").string()}},
       {"nothing loaded", {"--db", db, "--ids", "4,5,99"}},
       {"no template", {"--db", db, "--ids", "1", "--template", (out / "none.xsl").string()}},

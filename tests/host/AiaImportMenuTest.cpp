@@ -88,6 +88,30 @@ TEST_F(AiaImportMenu, ImportsChosenFilesShowsTheSummaryAndRefreshesTheList) {
   EXPECT_TRUE(viewer->grab().save(Q(ScreenshotFolder() / "tarvel-aia-imported-chromatogram.png")));
 }
 
+// A file name or a file's text with a line break or a control character is shown escaped: every
+// file keeps its one row and one line, and nothing is hidden in it.
+TEST_F(AiaImportMenu, OutsideTextInTheSummaryIsShownEscaped) {
+  const fs::path crafted = dir / "aia" / "two\nlines\x1b[2J.cdf";
+  testfiles::WriteFile(crafted, "CDF\x01 but nothing more");
+  TarvelHost host(OptionsIn(dir, dir / "plugins"));
+  QStringList texts;
+  WhenModal<AiaImportSummary>([&](AiaImportSummary* summary) {
+    ASSERT_EQ(summary->Table()->rowCount(), 1);
+    for (int column = 0; column < summary->Table()->columnCount(); ++column) {
+      texts << summary->Table()->item(0, column)->text() << summary->Table()->item(0, column)->toolTip();
+    }
+    summary->resize(980, 200);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(summary->grab().save(Q(ScreenshotFolder() / "tarvel-aia-import-summary-escaped.png")));
+    summary->reject();
+  });
+  host.Window()->ImportAiaFiles({Q(crafted)});
+  ASSERT_FALSE(texts.isEmpty());
+  EXPECT_EQ(texts[0], QStringLiteral("two\\nlines\\x1b[2J.cdf"));
+  for (const QString& text : texts)
+    for (const QChar c : text) EXPECT_FALSE(c.category() == QChar::Other_Control) << text.toStdString();
+}
+
 TEST_F(AiaImportMenu, TheMethodChosenIntegratesTheFilesAndIsRecorded) {
   const fs::path aia = dir / "aia" / "AI92_2417_1.cdf";
   Export(demo[0], true, false).Write(aia);

@@ -760,4 +760,71 @@ TEST_F(ImportCommandTest, IdsInArgumentOrderFailuresOneLineEach) {
   EXPECT_EQ(Contents(dir / "elsewhere").size(), 1u);
 }
 
+// Text of a file is data: an attribute or a file name with a line break and terminal escapes
+// is quoted with them escaped, so each file still has its one line and nothing steers the terminal.
+TEST_F(ImportCommandTest, OutsideTextIsQuotedWithItsControlCharactersEscaped) {
+  AiaTestFile f = Typical();
+  f.Without("injection_date_time_stamp").Attribute("injection_date_time_stamp", "2025\n7\x1b[2J\xc2\x9b""1m");
+  const fs::path crafted = Aia("crafted.cdf", f);
+  const fs::path badName = dir / "in" / "bad\nname\x1b]0;x\x07\xff.cdf";
+  testfiles::WriteFile(badName, "CDF\x01 but nothing more");
+  const std::string db = (dir / "lab" / "tarvel.db").string();
+  ProcessResult r = Run({"--db", db, crafted.string(), badName.string()});
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_EQ(r.out, "1\n");
+  EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << r.err;
+  for (char c : r.err)
+    EXPECT_FALSE((static_cast<unsigned char>(c) < 0x20 && c != '\n') || c == '\x7f' || c == '\xff') << r.err;
+  EXPECT_EQ(r.err.rfind(crafted.string() + ": note: injection time stamp \"2025\\n7\\x1b[2J\\u009b1m\" is not", 0), 0u) << r.err;
+  EXPECT_NE(r.err.find("\n" + (dir / "in").string() + "/bad\\nname\\x1b]0;x\\x07\\xff.cdf: the netCDF header is damaged\n"),
+            std::string::npos)
+      << r.err;
+}
+
+// Every file committed but its id not printed: status 3 and the ids on standard error, never
+// status 1 (a script would import the files again) nor death by SIGPIPE.
+TEST_F(ImportCommandTest, IdsThatCannotBePrintedAfterTheCommitHaveTheirOwnStatus) {
+  const fs::path a = Aia("a.cdf", Typical());
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  int unread[2];
+  ASSERT_EQ(::pipe2(unread, O_CLOEXEC), 0);
+  ::close(unread[0]);
+  const struct {
+    const char* what;
+    int standardOutput;
+  } cases[] = {{"closed", kClosedOutput}, {"full", full}, {"unread pipe", unread[1]}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string db = (dir / ("db" + std::to_string(++n)) / "tarvel.db").string();
+    fs::create_directories(fs::path(db).parent_path());
+    ProcessResult r = RunProcess(TARVEL_IMPORT_EXE, {"--db", db, a.string(), (dir / "missing.cdf").string()}, {},
+                                 c.standardOutput);
+    EXPECT_EQ(r.status, 3) << r.err;
+    EXPECT_NE(r.err.find("missing.cdf: No such file or directory\n"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("tarvel-import: cannot write the analysis ids to standard output; the files were imported "
+                         "all the same, as analyses 1\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(Contents(fs::path(db).parent_path() / "chromatograms").size(), 1u);
+    DataBase::Handle handle(platform::FromUtf8(db).c_str());
+    AnalysisList loaded;
+    EXPECT_EQ(loaded.LoadAnalysis(handle, 1), 0);  // the row and its complete file
+  }
+  // Nothing imported: nothing to lose, the failure's own status.
+  ProcessResult none = RunProcess(TARVEL_IMPORT_EXE, {"--db", (dir / "db1" / "tarvel.db").string(),
+                                                      (dir / "missing.cdf").string()}, {}, kClosedOutput);
+  EXPECT_EQ(none.status, 1) << none.err;
+  ::close(full);
+  ::close(unread[1]);
+}
+
+// Started without even its own name, the program says how to use it and touches nothing.
+TEST_F(ImportCommandTest, NoArgumentsAtAll) {
+  ProcessResult r = RunProcess(TARVEL_IMPORT_EXE, {}, {}, -1, false);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("tarvel-import: --db is missing\n\nusage: tarvel-import"), std::string::npos) << r.err;
+}
+
 }  // namespace

@@ -43,6 +43,31 @@ TEST(Text, Cp1251BothWays) {
   EXPECT_FALSE(ToCp1251(u"€ ok \u0100", bytes));
 }
 
+// Outside text in a message: controls and ill-formed bytes escaped, everything else as it was.
+TEST(Text, EscapeControlsKeepsTextAndDisarmsControls) {
+  const struct {
+    std::string_view in, out;
+  } cases[] = {
+      {"АИ-92, партия 2417 C:\\data", "АИ-92, партия 2417 C:\\data"},
+      {"a\nb\r\tc", "a\\nb\\r\\tc"},
+      {"\x1b[2J\x07\x7f", "\\x1b[2J\\x07\\x7f"},
+      {std::string_view("nul\0end", 7), "nul\\x00end"},
+      {"\xc2\x9b" "1m \xe2\x80\xa8", "\\u009b1m \\u2028"},  // C1 and the line separator, as UTF-8
+      {"\xff\xc0\xafok\xe2\x82", "\\xff\\xc0\\xafok\\xe2\\x82"},      // ill-formed, overlong, cut short
+      {"\xed\xa0\x80", "\\xed\\xa0\\x80"},                                  // a surrogate is no UTF-8
+      {"\xf0\x9f\x98\x80", "\xf0\x9f\x98\x80"},                              // beyond the BMP stays
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.in));
+    EXPECT_EQ(EscapeControls(c.in), c.out);
+    std::u16string wide;
+    if (FromWellFormedUtf8(c.in, wide)) {
+      EXPECT_EQ(ToUtf8(EscapeControls(wide)), c.out);
+    }
+  }
+  EXPECT_EQ(EscapeControls(std::u16string_view(u"a\xd800" u"b")), u"a\\ud800b");  // a surrogate without its partner
+}
+
 TEST(Language, AbbreviationTable) {
   EXPECT_EQ(LanguageAbbreviation(1033), u"ENU");
   EXPECT_EQ(LanguageAbbreviation(1049), u"RUS");

@@ -155,4 +155,34 @@ TEST_F(CDlgReportOptionsTest, CancelEscapeAndCloseStoreNothing) {
   EXPECT_EQ(dialog.m_f_tableMol, 1);
 }
 
+// A host that does not keep the options: OK says so rather than passing them off as stored,
+// whether the host lacks the service or its write fails.
+TEST_F(CDlgReportOptionsTest, OptionsThatCannotBeStoredAreSaid) {
+  for (const bool offered : {false, true}) {
+    SCOPED_TRACE(offered ? "the write fails" : "no profile service");
+    host.profile.clear();
+    host.offered.erase(TARVEL_SERVICE_PROFILE_SET_INT);
+    if (offered) host.handlers[TARVEL_SERVICE_PROFILE_SET_INT] = [](std::intptr_t, std::intptr_t) { return 0; };
+    std::vector<QString> said;
+    platform::ScopedSeams seams;
+    platform::Seams().execModal = [](QDialog& d) {
+      d.show();
+      ClickOk(d);
+      return d.result();
+    };
+    platform::Seams().messageBox = [&](QWidget*, const QString& text, const QString&, QMessageBox::Icon icon,
+                                        QMessageBox::StandardButtons) {
+      EXPECT_EQ(icon, QMessageBox::Warning);
+      said.push_back(text);
+      return static_cast<int>(QMessageBox::Ok);
+    };
+    CDlgReportOptions dialog;
+    EXPECT_EQ(dialog.DoModal(), platform::kIdOk);
+    EXPECT_EQ(said, std::vector<QString>{QStringLiteral(
+                        "Настройки отчета не удалось сохранить в настройках Тарвел. Отчет будет построен с прежними "
+                        "настройками.")});
+    EXPECT_TRUE(host.profile.empty());
+  }
+}
+
 }  // namespace

@@ -38,10 +38,12 @@ TEST_F(HtmlToPdfTest, AnEngineThatMakesNoPdfIsSaidSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.engine);
-    std::string pdf = "untouched", failure;
-    EXPECT_FALSE(HtmlToPdf(c.engine, kPage, pdf, failure));
-    EXPECT_EQ(failure, c.says);
-    EXPECT_EQ(pdf, "untouched");
+    try {
+      HtmlToPdf(c.engine, kPage);
+      ADD_FAILURE() << "printed";
+    } catch (const ReportError& e) {
+      EXPECT_STREQ(e.what(), c.says);
+    }
   }
 }
 
@@ -49,16 +51,14 @@ TEST_F(HtmlToPdfTest, TheEngineFoundOnThePathPrintsThePage) {
   const std::optional<fs::path> engine = FindPdfEngine();
   if (!engine) GTEST_SKIP() << "no PDF engine (scripts/deps.sh installs chromium-headless-shell)";
   EXPECT_TRUE(engine->filename() == "chromium-headless-shell" || engine->filename() == "chromium");
-  std::string pdf, failure;
-  ASSERT_TRUE(HtmlToPdf(*engine, kPage, pdf, failure)) << failure;
+  std::string pdf = HtmlToPdf(*engine, kPage);
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
 
   // A temporary folder whose name a URL must escape.
   const fs::path odd = temporary.path() / "папка #1 100%";
   fs::create_directories(odd);
   setenv("TMPDIR", odd.c_str(), 1);
-  pdf.clear();
-  EXPECT_TRUE(HtmlToPdf(*engine, kPage, pdf, failure)) << failure;
+  pdf = HtmlToPdf(*engine, kPage);
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
   EXPECT_TRUE(fs::is_empty(odd));
   fs::remove(odd);
@@ -68,10 +68,12 @@ TEST_F(HtmlToPdfTest, TheEngineFoundOnThePathPrintsThePage) {
   struct sigaction ignore {}, saved {};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGCHLD, &ignore, &saved);
-  pdf.clear();
-  const bool printed = HtmlToPdf(*engine, kPage, pdf, failure);
+  try {
+    pdf = HtmlToPdf(*engine, kPage);
+  } catch (const ReportError& e) {
+    pdf = e.what();
+  }
   sigaction(SIGCHLD, &saved, nullptr);
-  EXPECT_TRUE(printed) << failure;
   EXPECT_EQ(pdf.rfind("%PDF-", 0), 0u);
 
   // The PATH decides, and a PATH without an engine finds none.

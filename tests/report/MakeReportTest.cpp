@@ -180,7 +180,7 @@ TEST_F(MakeReportTest, OptionsComeFromTheSettings) {
   ReportOptions stored;
   for (std::int32_t* field : stored.Fields()) *field = 0;
   stored.m_f_octane = 1;
-  stored.SaveOptions();
+  ASSERT_TRUE(stored.SaveOptions());
   EXPECT_EQ(host.profile[u"plugins\\zelvat\\settings/m_f_octane"], 1);
   EXPECT_EQ(host.profile[u"plugins\\zelvat\\settings/m_f_msgs"], 0);
   chosen = outputs / "report.html";
@@ -309,7 +309,7 @@ TEST_F(MakeReportTest, OptionsDefaultToOnAndRoundTrip) {
   EXPECT_EQ(options.m_f_fullPrecision, 0);
   options.m_f_tableVol = 0;
   options.m_f_msgs = 0;
-  options.SaveOptions();
+  ASSERT_TRUE(options.SaveOptions());
   ReportOptions again;
   again.LoadOptions();
   EXPECT_EQ(again.m_f_tableVol, 0);
@@ -356,7 +356,7 @@ TEST_F(MakeReportTest, FullPrecisionIsTheTemplatesParameter) {
   ReportOptions options;
   options.LoadOptions();
   options.m_f_fullPrecision = 1;
-  options.SaveOptions();
+  ASSERT_TRUE(options.SaveOptions());
   MakeReport(kReportSave, state.Sources(), seams);
   EXPECT_EQ(ReportFrom(*chosen), "1");
 }

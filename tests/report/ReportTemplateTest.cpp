@@ -76,8 +76,7 @@ class ReportTemplateTest : public ReportSampleSuite {
     CXMLWrapper xml;
     xml.Init();
     BuildReportDocument(xml, sources, options, LocalMoment(2024, 3, 5, 14, 7, 9));
-    std::string html, failure;
-    EXPECT_TRUE(TransformToHtml(templatePath, xml, html, failure, display)) << failure;
+    const std::string html = TransformToHtml(templatePath, xml, display);
     // Kept beside the test in the build tree for a person to look at.
     if (keepAs) std::ofstream(platform::ExecutablePath().parent_path() / keepAs, std::ios::binary) << html;
     return html;
@@ -363,8 +362,7 @@ TEST_F(ReportTemplateTest, TheConclusionSaysWhyNoVerdictIsGiven) {
       xml.Init();
       BuildReportDocument(xml, state.Sources(), options, LocalMoment(2024, 3, 5, 14, 7, 9));
       AddConclusion(xml, conclusion);
-      std::string html, failure;
-      ASSERT_TRUE(TransformToHtml(ProductTemplate(name), xml, html, failure)) << failure;
+      const std::string html = TransformToHtml(ProductTemplate(name), xml);
       const std::vector<std::string> items = Page(html).Texts("//ol[@class='conclusion']/li");
       ASSERT_EQ(items.size(), 3u);
       EXPECT_EQ(items[1], english ? "71.20 % of the sample's mass is identified." : "Идентифицировано 71.20 % массы пробы.");

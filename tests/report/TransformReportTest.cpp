@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "ModuleLoader.h"
@@ -18,6 +19,16 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// What the ReportError of `call` said; "" when it went through.
+std::string Refusal(const std::function<void()>& call) {
+  try {
+    call();
+  } catch (const ReportError& e) {
+    return e.what();
+  }
+  return {};
+}
 
 using testfiles::ReadFile;
 
@@ -51,14 +62,14 @@ TEST_F(TransformReportTest, WritesTheTemplatesOutputAndOpensItWhenAsked) {
       "<xsl:template match='/'><html><body><p><xsl:value-of select='Document/name_an'/></p>"
       "<p><xsl:value-of select='Document/num_device'/></p></body></html></xsl:template>"));
   std::vector<fs::path> opened;
-  ASSERT_EQ(TransformReport(tmpl, out, xml, [&](const fs::path& p) { opened.push_back(p); }), 0);
+  TransformReport(tmpl, out, xml, [&](const fs::path& p) { opened.push_back(p); });
   std::string html = ReadFile(out);
   EXPECT_NE(html.find("<p>Проба АИ-95 &lt;№ 7&gt; &amp; \"партия\"</p>"), std::string::npos) << html;
   EXPECT_NE(html.find("<p>3</p>"), std::string::npos);
   EXPECT_EQ(opened, std::vector<fs::path>{out});
 
   opened.clear();
-  ASSERT_EQ(TransformReport(tmpl, dir / "again.html", xml, nullptr), 0);
+  TransformReport(tmpl, dir / "again.html", xml, nullptr);
   EXPECT_TRUE(opened.empty());
 }
 
@@ -69,8 +80,7 @@ TEST_F(TransformReportTest, TemplateMayReadItselfThroughDocumentOfTheEmptyString
                                       "<xsl:template match='/'><p><xsl:value-of select='count($own)'/>:"
                                       "<xsl:value-of select='$own[2]'/></p></xsl:template>"),
                            "папка с шаблоном/Template_zelvat.xsl");
-  std::string failure;
-  ASSERT_EQ(TransformReport(tmpl, out, xml, nullptr, &failure), 0) << failure;
+  TransformReport(tmpl, out, xml, nullptr);
   EXPECT_NE(ReadFile(out).find("<p>2:Олефины</p>"), std::string::npos) << ReadFile(out);
 }
 
@@ -89,13 +99,13 @@ TEST_F(TransformReportTest, TemplateThatIsNotUsableGivesNoOutput) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::path tmpl = Template(c.text);
-    std::string failure;
-    EXPECT_EQ(TransformReport(tmpl, out, xml, [](const fs::path&) { FAIL() << "opened"; }, &failure), 1);
+    const std::string failure =
+        Refusal([&] { TransformReport(tmpl, out, xml, [](const fs::path&) { FAIL() << "opened"; }); });
     EXPECT_FALSE(fs::exists(out));
     EXPECT_FALSE(failure.empty());
     EXPECT_EQ(failure.find('\n'), std::string::npos) << failure;
   }
-  EXPECT_EQ(TransformReport(dir / "missing.xsl", out, xml, nullptr), 1);
+  EXPECT_NE(Refusal([&] { TransformReport(dir / "missing.xsl", out, xml, nullptr); }), "");
   EXPECT_FALSE(fs::exists(out));
 }
 
@@ -139,17 +149,15 @@ TEST_F(TransformReportTest, TemplateCannotReadOtherFiles) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs::path tmpl = Template(c.text);
-    std::string html, failure;
-    if (TransformToHtml(tmpl, xml, html, failure)) {
+    std::string html;
+    const std::string failure = Refusal([&] { html = TransformToHtml(tmpl, xml); });
+    if (failure.empty()) {
       EXPECT_EQ(html.find(c.leak), std::string::npos) << html;
-    } else {
-      EXPECT_FALSE(failure.empty());
     }
   }
   // A refused read fails the transformation: a report that silently lacks data is worse
   // than none.
-  std::string html, failure;
-  EXPECT_FALSE(TransformToHtml(Template(cases[1].text), xml, html, failure));
+  const std::string failure = Refusal([&] { TransformToHtml(Template(cases[1].text), xml); });
   EXPECT_NE(failure.find("secret.xml"), std::string::npos) << failure;
 }
 
@@ -183,8 +191,7 @@ TEST_F(TransformReportTest, TemplateCannotWriteAnythingButItsOutput) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    std::string failure;
-    TransformReport(Template(c.text), out, xml, nullptr, &failure);
+    Refusal([&] { TransformReport(Template(c.text), out, xml, nullptr); });
     EXPECT_TRUE(fs::is_empty(elsewhere.path())) << fs::begin(fs::directory_iterator(elsewhere.path()))->path();
   }
 }
@@ -192,14 +199,14 @@ TEST_F(TransformReportTest, TemplateCannotWriteAnythingButItsOutput) {
 TEST_F(TransformReportTest, UnwritableOutputLeavesNothing) {
   fs::path tmpl = Template(Stylesheet("<xsl:template match='/'><p>report</p></xsl:template>"));
   // A missing folder, a folder in place of the file, a folder without write permission.
-  EXPECT_EQ(TransformReport(tmpl, dir / "no" / "such" / "report.html", xml, nullptr), 1);
+  EXPECT_NE(Refusal([&] { TransformReport(tmpl, dir / "no" / "such" / "report.html", xml, nullptr); }), "");
   fs::create_directory(dir / "taken.html");
-  EXPECT_EQ(TransformReport(tmpl, dir / "taken.html", xml, nullptr), 1);
+  EXPECT_NE(Refusal([&] { TransformReport(tmpl, dir / "taken.html", xml, nullptr); }), "");
   EXPECT_TRUE(fs::is_directory(dir / "taken.html"));
   fs::create_directory(dir / "locked");
   fs::permissions(dir / "locked", fs::perms::owner_read | fs::perms::owner_exec);
   if (::access((dir / "locked").c_str(), W_OK) != 0) {  // root may write anyway
-    EXPECT_EQ(TransformReport(tmpl, dir / "locked" / "report.html", xml, nullptr), 1);
+    EXPECT_NE(Refusal([&] { TransformReport(tmpl, dir / "locked" / "report.html", xml, nullptr); }), "");
     EXPECT_TRUE(fs::is_empty(dir / "locked"));
   }
   fs::permissions(dir / "locked", fs::perms::owner_all);
@@ -208,10 +215,9 @@ TEST_F(TransformReportTest, UnwritableOutputLeavesNothing) {
 TEST(WriteFileAtomically, ReplacesWholeKeepsModeAndLeavesNoTemporaryFile) {
   TempDir dir;
   fs::path target = dir / "report.html";
-  std::string failure;
-  ASSERT_TRUE(WriteFileAtomically(target, "first version, longer than the second", failure)) << failure;
+  WriteFileAtomically(target, "first version, longer than the second");
   fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-  ASSERT_TRUE(WriteFileAtomically(target, "second", failure)) << failure;
+  WriteFileAtomically(target, "second");
   EXPECT_EQ(ReadFile(target), "second");
   EXPECT_EQ(fs::status(target).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
@@ -220,10 +226,10 @@ TEST(WriteFileAtomically, ReplacesWholeKeepsModeAndLeavesNoTemporaryFile) {
   // A read-only report is not replaced behind the user's back.
   fs::permissions(target, fs::perms::owner_read);
   if (::access(target.c_str(), W_OK) != 0) {
-    EXPECT_FALSE(WriteFileAtomically(target, "third", failure));
+    EXPECT_NE(Refusal([&] { WriteFileAtomically(target, "third"); }), "");
     EXPECT_EQ(ReadFile(target), "second");
   }
-  EXPECT_FALSE(WriteFileAtomically(dir.path() / "", "x", failure));
+  EXPECT_NE(Refusal([&] { WriteFileAtomically(dir.path() / "", "x"); }), "");
 }
 
 }  // namespace

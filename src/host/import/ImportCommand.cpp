@@ -3,17 +3,18 @@
 
 #include <charconv>
 #include <cmath>
-#include <optional>
 #include <ostream>
-#include <set>
 
-#include "platform/UsageError.h"
 #include "host/import/AiaImporter.h"
 #include "host/import/Reintegration.h"
+#include "platform/CommandLine.h"
 #include "platform/Format.h"
 #include "platform/Text.h"
 
 namespace {
+
+// Outside text (a file name, what a file or the database said) as one line of a message.
+std::string Quoted(const std::string& text) { return platform::EscapeControls(text); }
 
 double ParseNumber(const std::string& option, const std::string& text) {
   double value = 0.0;
@@ -39,7 +40,7 @@ bool TakeMethod(ImportCommand& command, std::ostream& err) {
     command.settings.method = ReadIntegrationMethod(command.methodFile);
     return true;
   } catch (const AiaError& e) {
-    err << "tarvel-import: " << e.what() << '\n';
+    err << "tarvel-import: " << Quoted(e.what()) << '\n';
     return false;
   }
 }
@@ -48,70 +49,42 @@ int RunReintegration(const ImportCommand& command, std::ostream& out, std::ostre
   const ReintegrationOutcome outcome = Reintegrate(command.settings.database, command.reintegrate, command.settings.method);
   const std::string analysis = "analysis " + std::to_string(command.reintegrate);
   if (!outcome.done) {
-    err << analysis << ": " << outcome.reason << '\n';
-    return 1;
+    err << analysis << ": " << Quoted(outcome.reason) << '\n';
+    return platform::kExitFailure;
   }
   out << outcome.assayId << '\n';
   err << analysis << ": note: " << outcome.peaks << " peaks (" << outcome.peaksBefore << " before), "
       << outcome.namesCarried << " names carried to the peak at the same apex\n";
   for (const ReintegrationOutcome::LostName& lost : outcome.namesLost)
-    err << analysis << ": note: no peak at the apex of \"" << platform::ToUtf8(lost.name) << "\" ("
+    err << analysis << ": note: no peak at the apex of \"" << Quoted(platform::ToUtf8(lost.name)) << "\" ("
         << platform::ToUtf8(platform::Format(u"%.3f", lost.time)) << " min, channel " << lost.channel
         << "): the name is on no peak now\n";
   out.flush();
   if (!out) {
-    err << "tarvel-import: cannot write to standard output\n";
-    return 1;
+    err << "tarvel-import: cannot write the analysis id to standard output; " << analysis
+        << " was integrated again all the same\n";
+    return kExitIdsNotWritten;
   }
-  return 0;
+  return platform::kExitDone;
 }
 
 }  // namespace
 
 ImportCommand ParseImportCommand(const std::vector<std::string>& arguments) {
+  static const std::vector<platform::OptionSpec> specs = {
+      {"--db"},         {"--files"},      {"--sample"}, {"--min-height"},        {"--min-area"},
+      {"--peak-width"}, {"--method"},     {"--reintegrate"}, {"--calibration", false}, {"--integrate", false}};
+  const platform::CommandLine line = platform::ParseCommandLine(arguments, specs, true);
   ImportCommand command;
-  std::set<std::string> seen;
-  bool haveDb = false, optionsEnd = false;
-  for (std::size_t i = 0; i < arguments.size(); ++i) {
-    std::string option = arguments[i];
-    if (optionsEnd || option.empty() || option[0] != '-' || option == "-") {
-      command.files.emplace_back(option);
-      continue;
-    }
-    if (option == "--") {
-      optionsEnd = true;
-      continue;
-    }
-    std::optional<std::string> inlineValue;
-    if (std::size_t eq = option.find('='); option.rfind("--", 0) == 0 && eq != std::string::npos) {
-      inlineValue = option.substr(eq + 1);
-      option.erase(eq);
-    }
-    if (option == "--help" || option == "-h") {
-      command.help = true;
-      continue;
-    }
-    static const std::set<std::string> flags = {"--calibration", "--integrate"};
-    static const std::set<std::string> valued = {"--db",       "--files",      "--sample",    "--min-height",
-                                                 "--min-area", "--peak-width", "--method", "--reintegrate"};
-    if (!flags.count(option) && !valued.count(option)) throw UsageError("unknown argument \"" + arguments[i] + "\"");
-    if (!seen.insert(option).second) throw UsageError(option + " is given twice");
-    if (flags.count(option)) {
-      if (inlineValue) throw UsageError(option + " takes no value");
-      (option == "--calibration" ? command.settings.calibration : command.settings.integrate) = true;
-      continue;
-    }
-    std::string value;
-    if (inlineValue) {
-      value = *inlineValue;
-    } else {
-      if (i + 1 >= arguments.size()) throw UsageError(option + " needs a value");
-      value = arguments[++i];
-    }
-    if (value.empty()) throw UsageError(option + " needs a value");
+  command.help = line.help;
+  command.files.assign(line.operands.begin(), line.operands.end());
+  for (const auto& [option, value] : line.options) {
     if (option == "--db") {
       command.settings.database = value;
-      haveDb = true;
+    } else if (option == "--calibration") {
+      command.settings.calibration = true;
+    } else if (option == "--integrate") {
+      command.settings.integrate = true;
     } else if (option == "--files") {
       command.settings.folder = value;
     } else if (option == "--sample") {
@@ -129,14 +102,14 @@ ImportCommand ParseImportCommand(const std::vector<std::string>& arguments) {
     }
   }
   if (command.help) return command;
-  if (!haveDb) throw UsageError("--db is missing");
+  if (!line.Has("--db")) throw UsageError("--db is missing");
   // A method file says every parameter: a value beside it would be a second answer.
-  if (seen.count("--method"))
+  if (line.Has("--method"))
     for (const char* parameter : {"--min-height", "--min-area", "--peak-width"})
-      if (seen.count(parameter)) throw UsageError(std::string(parameter) + " does not go with --method: the method sets it");
+      if (line.Has(parameter)) throw UsageError(std::string(parameter) + " does not go with --method: the method sets it");
   if (command.reintegrate != 0) {
     for (const char* importOnly : {"--files", "--sample", "--calibration", "--integrate"})
-      if (seen.count(importOnly)) throw UsageError(std::string(importOnly) + " does not go with --reintegrate");
+      if (line.Has(importOnly)) throw UsageError(std::string(importOnly) + " does not go with --reintegrate");
     if (!command.files.empty()) throw UsageError("--reintegrate takes no AIA file");
     return command;
   }
@@ -146,40 +119,36 @@ ImportCommand ParseImportCommand(const std::vector<std::string>& arguments) {
 
 int RunImportCommand(const ImportCommand& given, std::ostream& out, std::ostream& err) {
   ImportCommand command = given;
-  if (!TakeMethod(command, err)) return 1;
+  if (!TakeMethod(command, err)) return platform::kExitFailure;
   if (command.reintegrate != 0) return RunReintegration(command, out, err);
   AiaImporter importer(command.settings);
-  int status = 0;
+  int status = platform::kExitDone;
+  std::vector<std::int64_t> imported;
   for (const ImportOutcome& outcome : importer.ImportAll(command.files)) {
-    const std::string file = outcome.file.string();
+    const std::string file = Quoted(outcome.file.string());
     if (outcome.Imported()) {
       out << outcome.assayId << '\n';
-      for (const std::string& note : outcome.notes) err << file << ": note: " << note << '\n';
+      imported.push_back(outcome.assayId);
+      for (const std::string& note : outcome.notes) err << file << ": note: " << Quoted(note) << '\n';
     } else {
-      err << file << ": " << outcome.reason << '\n';
-      status = 1;
+      err << file << ": " << Quoted(outcome.reason) << '\n';
+      status = platform::kExitFailure;
     }
   }
   out.flush();
-  if (!out) {
-    err << "tarvel-import: cannot write to standard output\n";
-    status = 1;
+  if (!out && !imported.empty()) {
+    // The files are in the database: a script must not import them again, and learns their ids here.
+    std::string ids;
+    for (std::int64_t id : imported) ids += (ids.empty() ? "" : ", ") + std::to_string(id);
+    err << "tarvel-import: cannot write the analysis ids to standard output; the files were imported all the "
+           "same, as analyses "
+        << ids << '\n';
+    return kExitIdsNotWritten;
   }
   return status;
 }
 
 int ImportCommandMain(int argc, char** argv, std::ostream& out, std::ostream& err) {
-  std::vector<std::string> arguments(argv + 1, argv + argc);
-  ImportCommand command;
-  try {
-    command = ParseImportCommand(arguments);
-  } catch (const UsageError& e) {
-    err << "tarvel-import: " << e.what() << "\n\n" << kImportUsage;
-    return 2;
-  }
-  if (command.help) {
-    out << kImportUsage;
-    return 0;
-  }
-  return RunImportCommand(command, out, err);
+  return platform::CommandMain("tarvel-import", kImportUsage, argc, argv, out, err, &ParseImportCommand,
+                               &RunImportCommand);
 }

@@ -28,7 +28,12 @@ inline constexpr const char* kImportUsage =
     "Prints the new analysis id of each imported file (or the analysis integrated again), one per\n"
     "line, in argument order.\n"
     "Exit status: 0 all done, 1 some file not imported or the analysis not integrated again (each\n"
-    "named on stderr), 2 usage error.\n";
+    "named on stderr), 2 usage error, 3 the ids could not be written to standard output although\n"
+    "the files were imported (or the analysis integrated again): stderr names their ids.\n";
+
+// The files are in the database but their ids could not be printed: a script must not take the
+// run for a failure and import them again.
+inline constexpr int kExitIdsNotWritten = 3;
 
 struct ImportCommand {
   ImportSettings settings;
@@ -42,7 +47,9 @@ struct ImportCommand {
 ImportCommand ParseImportCommand(const std::vector<std::string>& arguments);
 
 // Imports every file in order: the ids on `out`, one line per file not imported (and notes
-// about imported ones) on `err`. 0 when all were imported, else 1.
+// about imported ones) on `err`, every quoted outside text with its control characters escaped.
+// 0 when all were imported, kExitIdsNotWritten when `out` failed after files were imported (their
+// ids then on `err`), else 1.
 int RunImportCommand(const ImportCommand& command, std::ostream& out, std::ostream& err);
 
 // The whole command: parse, run, usage text and exit status 2 on a usage error.
