@@ -1,3 +1,4 @@
+// The benchmark's baseline: the recalculation as the plain loops of its definition.
 #include "LiteralRecalculate.h"
 
 #include <cmath>

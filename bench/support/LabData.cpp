@@ -1,3 +1,4 @@
+// A laboratory's worth of analyses and chromatogram files for the batch path's benchmarks.
 #include "LabData.h"
 #include "ReadWhole.h"
 

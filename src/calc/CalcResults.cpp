@@ -1,3 +1,4 @@
+// The recalculation: identification, mass, volume and mole per cent, repeatability, octane.
 #include "calc/CalcResults.h"
 
 #include <cmath>

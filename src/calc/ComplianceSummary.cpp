@@ -1,3 +1,4 @@
+// The regulatory summary of a run's mean composition, with a verdict per limited quantity.
 #include "calc/ComplianceSummary.h"
 
 #include <cmath>

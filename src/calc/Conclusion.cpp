@@ -1,3 +1,4 @@
+// What a protocol concludes: parallels, the share identified, the verdict or why none.
 #include "calc/Conclusion.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The identified components summed by carbon number and group, in mass, volume and mole per cent.
 #include "calc/GroupComposition.h"
 
 #include "calc/CalcResults.h"

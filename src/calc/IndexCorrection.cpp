@@ -1,3 +1,4 @@
+// The correction of a column's retention indices, read off its knots at any measured index.
 #include "calc/IndexCorrection.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Fits a column's index correction through reference peaks, so that no wrong match bends it.
 #include "calc/IndexCorrectionFit.h"
 
 #include <algorithm>

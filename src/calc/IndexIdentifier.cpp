@@ -1,3 +1,4 @@
+// Identifies by retention index the peaks no name identified, on a scale retuned from the run.
 #include "calc/IndexIdentifier.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The repeatability rule of parallel chromatograms and the messages about too few of them.
 #include "calc/JudgeRepeatability.h"
 
 #include "calc/MessageLists.h"

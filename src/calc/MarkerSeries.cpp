@@ -1,3 +1,4 @@
+// Finds a marker analysis's n-paraffin series, by its peaks' names or their heights and spacing.
 #include "calc/MarkerSeries.h"
 
 #include <algorithm>

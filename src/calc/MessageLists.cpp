@@ -1,3 +1,4 @@
+// The system messages of the last recalculation, by kind, and the messages page's text.
 #include "calc/MessageLists.h"
 
 #include "platform/Format.h"

@@ -1,3 +1,4 @@
+// The cell texts of the result tables, made once so that pages and report show the same digits.
 #include "calc/ResultTexts.h"
 
 #include <cmath>

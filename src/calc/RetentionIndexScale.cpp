@@ -1,3 +1,4 @@
+// The linear retention index of a time, interpolated and extrapolated from the n-paraffin markers.
 #include "calc/RetentionIndexScale.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// zelvat-report: the command line read, the run set up, every output written all or nothing.
 #include "cli/ReportCommand.h"
 
 #include <charconv>

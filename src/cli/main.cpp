@@ -1,3 +1,4 @@
+// The program zelvat-report.
 #include <iostream>
 
 #include "cli/ReportCommand.h"

@@ -1,8 +1,9 @@
+// The choice between the GOST and ASTM bases: the setting that keeps it and the file of each base.
 #include "components/BaseChoice.h"
 
 #include "components/CComponentLibrary.h"
 #include "platform/Paths.h"
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "res/ResourceModule.h"
 
 namespace {
@@ -20,9 +21,9 @@ std::filesystem::path BaseFilePath(int base) {
   return platform::ZelvatDataFolder() / platform::ToPath(res::LoadString(id));
 }
 
-int ReadBaseSetting() { return Normalized(plugin::ProfileGetInt(kSection, kKey, kBaseGost)); }
+int ReadBaseSetting() { return Normalized(settings::ProfileGetInt(kSection, kKey, kBaseGost)); }
 
-bool WriteBaseSetting(int base) { return plugin::ProfileSetInt(kSection, kKey, Normalized(base)); }
+bool WriteBaseSetting(int base) { return settings::ProfileSetInt(kSection, kKey, Normalized(base)); }
 
 bool LoadChosenBase(CComponentLibrary& library) {
   library.m_base = ReadBaseSetting();

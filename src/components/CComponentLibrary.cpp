@@ -1,3 +1,4 @@
+// The component library: the records of one base, found by name, edited and saved to its file.
 #include "components/CComponentLibrary.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// A component base file in memory: its fields read and written byte for byte in code page 1251.
 #include "components/CCsvFile.h"
 
 #include <string>

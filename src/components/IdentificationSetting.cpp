@@ -1,10 +1,11 @@
+// How peaks are identified, read from and kept in the host's profile.
 #include "components/IdentificationSetting.h"
 
 #include <charconv>
 #include <cmath>
 #include <string>
 
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -45,19 +46,19 @@ std::optional<double> ParseHundredths(std::u16string_view text, double largest) 
 
 IdentificationSetting ReadIdentificationSetting() {
   IdentificationSetting setting;
-  setting.byIndex = plugin::ProfileGetInt(kSection, kByIndex, 0) != 0;
-  const std::int32_t hundredths = plugin::ProfileGetInt(kSection, kWindow, kDefaultHundredths);
+  setting.byIndex = settings::ProfileGetInt(kSection, kByIndex, 0) != 0;
+  const std::int32_t hundredths = settings::ProfileGetInt(kSection, kWindow, kDefaultHundredths);
   setting.window = hundredths >= 0 ? hundredths / 100.0 : kDefaultIndexWindow;
-  setting.markerAssay = static_cast<std::uint32_t>(plugin::ProfileGetInt(kSection, kMarkerAssay, 0));
-  const std::int32_t first = plugin::ProfileGetInt(kSection, kMarkerFirstCarbon, 0);
+  setting.markerAssay = static_cast<std::uint32_t>(settings::ProfileGetInt(kSection, kMarkerAssay, 0));
+  const std::int32_t first = settings::ProfileGetInt(kSection, kMarkerFirstCarbon, 0);
   setting.markerFirstCarbon = first > 0 && first <= kLargestFirstCarbon ? first : 0;
   return setting;
 }
 
 bool WriteIdentificationSetting(const IdentificationSetting& setting) {
-  bool stored = plugin::ProfileSetInt(kSection, kByIndex, setting.byIndex ? 1 : 0);
-  stored = plugin::ProfileSetInt(kSection, kWindow, Hundredths(setting.window)) && stored;
-  stored = plugin::ProfileSetInt(kSection, kMarkerAssay, static_cast<std::int32_t>(setting.markerAssay)) && stored;
-  stored = plugin::ProfileSetInt(kSection, kMarkerFirstCarbon, setting.markerFirstCarbon) && stored;
+  bool stored = settings::ProfileSetInt(kSection, kByIndex, setting.byIndex ? 1 : 0);
+  stored = settings::ProfileSetInt(kSection, kWindow, Hundredths(setting.window)) && stored;
+  stored = settings::ProfileSetInt(kSection, kMarkerAssay, static_cast<std::int32_t>(setting.markerAssay)) && stored;
+  stored = settings::ProfileSetInt(kSection, kMarkerFirstCarbon, setting.markerFirstCarbon) && stored;
   return stored;
 }

@@ -1,3 +1,4 @@
+// Reads the regulated components and the limit sets from their JSON files; keeps the chosen set.
 #include "components/RegulatoryData.h"
 
 #include <cmath>
@@ -7,7 +8,7 @@
 #include "platform/File.h"
 #include "platform/FileError.h"
 #include "platform/Paths.h"
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "platform/Text.h"
 
 namespace {
@@ -158,7 +159,7 @@ std::int32_t LimitSetKey(std::string_view name) {
 }
 
 std::string ReadLimitSetSetting(const RegulatoryData& data) {
-  const std::int32_t stored = plugin::ProfileGetInt(u"settings", u"LimitSet", 0);
+  const std::int32_t stored = settings::ProfileGetInt(u"settings", u"LimitSet", 0);
   if (stored == 0) return {};
   for (const LimitSet& set : data.limitSets)
     if (LimitSetKey(set.name) == stored) return set.name;
@@ -166,17 +167,17 @@ std::string ReadLimitSetSetting(const RegulatoryData& data) {
 }
 
 bool WriteLimitSetSetting(std::string_view name) {
-  return plugin::ProfileSetInt(u"settings", u"LimitSet", LimitSetKey(name));
+  return settings::ProfileSetInt(u"settings", u"LimitSet", LimitSetKey(name));
 }
 
 double ReadMinIdentifiedSetting() {
-  const std::int32_t hundredths = plugin::ProfileGetInt(u"settings", u"MinIdentified", -1);
+  const std::int32_t hundredths = settings::ProfileGetInt(u"settings", u"MinIdentified", -1);
   return hundredths >= 0 && hundredths <= 10000 ? hundredths / 100.0 : kDefaultMinIdentified;
 }
 
 bool WriteMinIdentifiedSetting(double percent) {
   const auto hundredths = static_cast<std::int32_t>(std::lround(std::fmin(std::fmax(percent, 0.0), 100.0) * 100.0));
-  return plugin::ProfileSetInt(u"settings", u"MinIdentified", hundredths);
+  return settings::ProfileSetInt(u"settings", u"MinIdentified", hundredths);
 }
 
 std::filesystem::path RegulatoryDataFolder(const std::filesystem::path& preferred) {

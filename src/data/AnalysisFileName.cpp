@@ -1,3 +1,4 @@
+// The chromatogram file an analysis of the host's database names.
 #include "data/AnalysisFileName.h"
 
 #include "data/Statement.h"

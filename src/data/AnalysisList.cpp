@@ -1,3 +1,4 @@
+// The list of loaded analyses, each read from the host's database with its peaks and passport.
 #include "data/AnalysisList.h"
 
 #include <algorithm>
@@ -7,12 +8,12 @@
 #include "data/CTarvelFile4.h"
 #include "data/Handle.h"
 #include "data/Statement.h"
+#include "data/VisibleAnalysis.h"
 
 namespace {
 
-constexpr const char16_t* kAnalysisSql =
-    u"SELECT id, date, uuid, filename, sample, mixture, iscalibration, atmpressure, airtemp FROM [assay] "
-    u"WHERE ishidden = 0 AND isdeleted = 0 AND id = ?;";
+const std::u16string kAnalysisSql = DataBase::VisibleAnalysisSql(
+    u"SELECT id, date, uuid, filename, sample, mixture, iscalibration, atmpressure, airtemp FROM [assay]", u" AND id = ?;");
 constexpr const char16_t* kPeaksSql =
     u"SELECT nameid, name, area, time, height, channel, front, back  FROM [peak] WHERE assayid = ? ORDER BY time;";
 
@@ -76,7 +77,7 @@ void AnalysisList::Renumber() {
 
 std::int32_t AnalysisList::LoadAnalysis(DataBase::Handle& handle, std::uint32_t id) {
   std::int32_t result = -1;
-  DataBase::Statement statement(handle, kAnalysisSql);
+  DataBase::Statement statement(handle, kAnalysisSql.c_str());
   statement.Bind(1, id);
   statement.ForEachRow([&](std::int64_t rowId, DataBase::TimeValue date, std::u16string uuid,
                            std::u16string fileName, std::u16string sample, std::u16string mixture,

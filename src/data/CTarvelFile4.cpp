@@ -1,3 +1,4 @@
+// Reads the host's chromatogram files: header, channel blocks, passport and peak tables.
 #include "data/CTarvelFile4.h"
 
 #include <fcntl.h>

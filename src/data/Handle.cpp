@@ -1,3 +1,4 @@
+// Opens the host's analysis database read-only, never as a URI and never creating it.
 #include "data/Handle.h"
 
 #include <sqlite3.h>
@@ -21,8 +22,6 @@ std::string PlainFileName(const char16_t* location) {
 }
 
 }  // namespace
-
-void Handle::Close::operator()(sqlite3* db) const { sqlite3_close(db); }
 
 Handle::Handle(const char16_t* location) {
   // The module only reads the host's database: read-only, and never create a file where the

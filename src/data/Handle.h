@@ -1,8 +1,6 @@
 #pragma once
 // One open, read-only connection to the host's analysis database; it lives for one user action.
-#include <memory>
-
-struct sqlite3;
+#include "data/SqliteOwners.h"
 
 namespace DataBase {
 
@@ -18,10 +16,7 @@ class Handle {
   sqlite3* get() const { return m_db.get(); }
 
  private:
-  struct Close {
-    void operator()(sqlite3* db) const;
-  };
-  std::unique_ptr<sqlite3, Close> m_db;
+  ConnectionOwner m_db;
 };
 
 }  // namespace DataBase

@@ -1,3 +1,4 @@
+// A prepared statement of the read-only connection: its binding, its steps, its typed columns.
 #include "data/Statement.h"
 
 #include <sqlite3.h>
@@ -10,8 +11,6 @@
 #include "platform/Text.h"
 
 namespace DataBase {
-
-void Statement::Finalize::operator()(sqlite3_stmt* statement) const { sqlite3_finalize(statement); }
 
 Statement::Statement(Handle& handle, const char16_t* text) {
   sqlite3_stmt* statement = nullptr;

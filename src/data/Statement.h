@@ -6,9 +6,8 @@
 #include <tuple>
 #include <type_traits>
 
+#include "data/SqliteOwners.h"
 #include "data/TimeValue.h"
-
-struct sqlite3_stmt;
 
 namespace DataBase {
 
@@ -75,10 +74,7 @@ class Statement {
   // A text column stored as UTF-8, decoded as SQLite would decode it; false when SQLite must.
   bool TakeUtf8Text(int index, std::u16string& value) const;
 
-  struct Finalize {
-    void operator()(sqlite3_stmt* statement) const;
-  };
-  std::unique_ptr<sqlite3_stmt, Finalize> m_statement;
+  StatementOwner m_statement;
 };
 
 }  // namespace DataBase

@@ -1,3 +1,4 @@
+// The host's dialog "Импорт AIA": the files, whether to integrate, and the integration method.
 #include "host/AiaImportDialog.h"
 
 #include <QCheckBox>

@@ -1,3 +1,4 @@
+// What the host says after an AIA import: each file's analysis or why not, and the notes.
 #include "host/AiaImportSummary.h"
 
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// The host's modal choice of analyses for a module (TARVEL_SERVICE_OPEN_ASSAY_ID_DLG_EX).
 #include "host/AssayIdDialog.h"
 
 #include <QDialogButtonBox>

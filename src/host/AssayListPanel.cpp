@@ -1,3 +1,4 @@
+// The host's sortable table of analyses, with the reason when the database cannot be read.
 #include "host/AssayListPanel.h"
 
 #include <QHeaderView>

@@ -1,3 +1,4 @@
+// The peak rows of the analysis that names a chromatogram file, as the host's viewer shows them.
 #include "host/AssayPeakTable.h"
 
 #include <QFileInfo>

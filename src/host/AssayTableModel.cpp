@@ -1,3 +1,4 @@
+// The visible analyses as a Qt table model: №, date, sample, chromatogram file.
 #include "host/AssayTableModel.h"
 
 #include <QDateTime>

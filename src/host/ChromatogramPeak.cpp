@@ -1,3 +1,4 @@
+// One peak as the host's viewer draws it: its limits, its baseline and the baseline's level.
 #include "host/ChromatogramPeak.h"
 
 #include <cmath>

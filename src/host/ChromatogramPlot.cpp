@@ -1,3 +1,4 @@
+// Draws a chromatogram's channels with each peak's baseline, skims, drop lines, limits and apex.
 #include "host/ChromatogramPlot.h"
 
 #include <QMouseEvent>

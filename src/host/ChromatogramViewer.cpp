@@ -1,3 +1,4 @@
+// The host's window of one chromatogram file (TARVEL_SERVICE_OPEN_ASSAY_FILE).
 #include "host/ChromatogramViewer.h"
 
 #include <QDateTime>

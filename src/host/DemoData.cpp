@@ -1,3 +1,4 @@
+// Writes the demo's gasoline analyses into a host database and chromatogram files.
 #include "host/DemoData.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The host's log: each line to stderr at once, and kept for the window "Модули" and for tests.
 #include "host/HostLog.h"
 
 #include <cstdio>

@@ -1,3 +1,4 @@
+// Reads the host's command line and environment once: database, modules, language, profile.
 #include "host/HostOptions.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,4 @@
+// The host's service table for its modules: events, commands and the named services.
 #include "host/HostServices.h"
 
 #include <dlfcn.h>

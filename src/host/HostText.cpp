@@ -1,3 +1,4 @@
+// The host's own texts in Russian or English, by the language it runs in.
 #include "host/HostText.h"
 
 #include "platform/Text.h"

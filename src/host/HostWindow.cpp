@@ -1,3 +1,4 @@
+// The host's main window: the menus the modules extend, the list of analyses, the viewers.
 #include "host/HostWindow.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// The host's choice of an integration method, with what it sets or why it cannot be used.
 #include "host/IntegrationMethodChoice.h"
 
 #include <QComboBox>

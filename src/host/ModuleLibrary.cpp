@@ -1,3 +1,4 @@
+// One shared library opened with dlopen and closed when the object goes.
 #include "host/ModuleLibrary.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// Loads the modules of the host's plug-in folder, hands them the service table and releases them.
 #include "host/ModuleManager.h"
 
 #include <dlfcn.h>

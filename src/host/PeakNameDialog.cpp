@@ -1,3 +1,4 @@
+// The host's dialog "Название пика": a peak named by hand from the module's base.
 #include "host/PeakNameDialog.h"
 
 #include <QButtonGroup>

@@ -1,3 +1,4 @@
+// The host's profile: the modules' integers under their key paths, kept in an INI file.
 #include "host/ProfileStore.h"
 
 #include <QByteArray>

@@ -1,3 +1,4 @@
+// Qt's own dialog texts in the host's language while the object lives.
 #include "host/QtTranslation.h"
 
 #include <QCoreApplication>

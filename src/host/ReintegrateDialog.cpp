@@ -1,3 +1,4 @@
+// The host's dialog "Интегрировать заново": the analyses and the method for them.
 #include "host/ReintegrateDialog.h"
 
 #include <QDialogButtonBox>

@@ -1,3 +1,4 @@
+// The running host: profile, services, window and modules started and stopped in order.
 #include "host/TarvelHost.h"
 
 #include <QFileInfo>

@@ -1,3 +1,4 @@
+// Files opened, read whole and flushed, every failure a platform::FileError naming the path.
 #include "platform/File.h"
 
 #include <fcntl.h>

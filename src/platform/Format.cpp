@@ -1,3 +1,4 @@
+// printf-style formatting without the process locale: the decimal separator is always ".".
 #include "platform/Format.h"
 
 #include <algorithm>

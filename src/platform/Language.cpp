@@ -1,3 +1,4 @@
+// The three-letter abbreviation of a Windows language id, as satellite names use it.
 #include "platform/Language.h"
 
 #include <map>

@@ -1,3 +1,4 @@
+// Reads numbers with "." as the decimal separator, whatever the process locale says.
 #include "platform/Numbers.h"
 
 #include <charconv>

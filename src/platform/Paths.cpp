@@ -1,3 +1,4 @@
+// The well-known folders: the public documents folder and the module's data folder in it.
 #include "platform/Paths.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// Replaces a file's contents atomically: the old file or the whole new one, never a part.
 #include "platform/ReplaceFile.h"
 
 #include <fcntl.h>

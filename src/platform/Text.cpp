@@ -1,3 +1,4 @@
+// Conversions of UTF-16 text to and from UTF-8 and code page 1251, and comparison without case.
 #include "platform/Text.h"
 
 #include <unicode/ucnv.h>

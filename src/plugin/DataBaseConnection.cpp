@@ -1,3 +1,4 @@
+// The one holder of the host's database location, released when the module is unloaded.
 #include "plugin/DataBaseConnection.h"
 
 namespace {

@@ -1,3 +1,4 @@
+// The module's shell state and its guarded calls to the host's services.
 #include "plugin/Shell.h"
 
 namespace plugin {

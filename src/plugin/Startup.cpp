@@ -1,3 +1,4 @@
+// The module's start-up: the language's satellite, the menu command, the database location.
 #include "plugin/Startup.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// The dialog "Настройки отчета": the report options as check boxes, stored on OK.
 #include "report/CDlgReportOptions.h"
 
 #include <QCheckBox>

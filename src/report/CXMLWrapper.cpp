@@ -1,3 +1,4 @@
+// The report document in memory as a libxml2 tree, with the ways the builders add elements.
 #include "report/CXMLWrapper.h"
 
 #include <libxml/parser.h>

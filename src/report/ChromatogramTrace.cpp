@@ -1,3 +1,4 @@
+// An analysis' chromatogram for the protocol: the signal thinned without losing a peak.
 #include "report/ChromatogramTrace.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Prints the protocol's HTML to PDF with headless Chromium in a folder of its own.
 #include "report/HtmlToPdf.h"
 
 #include <fcntl.h>

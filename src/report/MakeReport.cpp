@@ -1,3 +1,4 @@
+// The main window's report action: the document through the template, saved or opened.
 #include "report/MakeReport.h"
 
 #include <ctime>

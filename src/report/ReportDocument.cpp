@@ -1,3 +1,4 @@
+// Builds the report document, the tree every report template reads, from a run's results.
 #include "report/ReportDocument.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// The files a report action writes: never half-written, and named for opening at once.
 #include "report/ReportFiles.h"
 
 #include <fcntl.h>

@@ -1,6 +1,7 @@
+// The report options read from and stored in the host's profile.
 #include "report/ReportOptions.h"
 
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void ReportOptions::LoadOptions() {
   ReportOptions defaults;
   const auto initial = defaults.Fields();
   const auto fields = Fields();
-  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = plugin::ProfileGetInt(kSection, kKeys[i], *initial[i]);
+  for (size_t i = 0; i < fields.size(); ++i) *fields[i] = settings::ProfileGetInt(kSection, kKeys[i], *initial[i]);
 }
 
 bool ReportOptions::SaveOptions() const {
@@ -30,6 +31,6 @@ bool ReportOptions::SaveOptions() const {
                                                m_f_tableComps, m_f_octane,     m_f_moreCalcs,    m_f_msgs,
                                                m_f_compliance, m_f_conclusion, m_f_chromatograms, m_f_fullPrecision};
   bool stored = true;
-  for (size_t i = 0; i < values.size(); ++i) stored = plugin::ProfileSetInt(kSection, kKeys[i], values[i]) && stored;
+  for (size_t i = 0; i < values.size(); ++i) stored = settings::ProfileSetInt(kSection, kKeys[i], values[i]) && stored;
   return stored;
 }

@@ -1,3 +1,4 @@
+// Finds the report template of the module's language: per-user, program's, installed folder.
 #include "report/ReportTemplate.h"
 
 #include <QSettings>

@@ -1,3 +1,4 @@
+// Writes a run's results as one JSON document under stable keys, every figure at full precision.
 #include "report/ResultsJson.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// The report document through the XSL template into HTML, the template trusted with nothing else.
 #include "report/TransformReport.h"
 
 #include <libxml/parser.h>

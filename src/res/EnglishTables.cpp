@@ -1,3 +1,4 @@
+// The English resource tables as one library, for the satellite and zelvat-report --lang en.
 #include "res/EnglishTables.h"
 
 #include "res/LanguageTables.h"

@@ -1,3 +1,4 @@
+// The current resource module, and the lookups of strings, dialogs, version texts and icon.
 #include "res/ResourceModule.h"
 
 namespace res {

@@ -1,3 +1,4 @@
+// The satellite zelvatENU.so: the English tables as its own and its one export.
 #include "res/EnglishTables.h"
 
 namespace res {

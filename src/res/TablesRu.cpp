@@ -1,3 +1,4 @@
+// The module's own resource tables: the Russian strings, dialogs, version texts and icon.
 #include "res/LanguageTables.h"
 
 namespace res {

@@ -1,3 +1,4 @@
+// One run of the module without a window: set-up, analyses, recalculation, pages and reports.
 #include "session/AnalysisSession.h"
 
 #include <algorithm>

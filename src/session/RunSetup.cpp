@@ -1,3 +1,4 @@
+// The run set-up the main window reads from the module's settings.
 #include "session/RunSetup.h"
 
 #include "plugin/DataBaseConnection.h"

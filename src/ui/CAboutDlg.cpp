@@ -1,3 +1,4 @@
+// The about box: who made the module and its version, from the current resource module.
 #include "ui/CAboutDlg.h"
 
 #include <QFontMetrics>

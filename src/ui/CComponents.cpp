@@ -1,3 +1,4 @@
+// The component editor "Компоненты": the current base edited in a grid, applied after OK.
 #include "ui/CComponents.h"
 
 #include <algorithm>

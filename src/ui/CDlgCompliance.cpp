@@ -1,3 +1,4 @@
+// The page "Соответствие нормам": the limit set, the regulatory summary and its verdicts.
 #include "ui/CDlgCompliance.h"
 
 #include <QComboBox>

@@ -1,3 +1,4 @@
+// The page "Инфо. по комп.": the peaks of one analysis with their identification.
 #include "ui/CDlgCompsInfo.h"
 
 #include "calc/ResultTexts.h"

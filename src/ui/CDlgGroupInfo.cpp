@@ -1,3 +1,4 @@
+// The page of group concentrations by carbon number, in mass, volume or mole per cent.
 #include "ui/CDlgGroupInfo.h"
 
 #include "calc/ResultTexts.h"

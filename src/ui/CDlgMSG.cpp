@@ -1,3 +1,4 @@
+// The page "Системные сообщения": the numbered system messages of the last recalculation.
 #include "ui/CDlgMSG.h"
 
 #include "platform/ui/DataExchange.h"

@@ -1,3 +1,4 @@
+// The module's main window: the loaded analyses, the result pages, the buttons that drive the run.
 #include "ui/CDlgMain.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@
 #include "platform/ui/UiSeams.h"
 #include "plugin/DataBaseConnection.h"
 #include "sdk/HostServiceTable.h"
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "plugin/Shell.h"
 #include "report/CDlgReportOptions.h"
 #include "report/MakeReport.h"
@@ -190,7 +191,7 @@ void CDlgMain::OnInitDialog() {
     wnd->setWindowTitle(wnd->windowTitle() + QLatin1Char(' ') + FromU16(version.Get(VersionInfo::ProductVersion)));
   }
 
-  m_nDevice = plugin::ProfileGetInt(u"settings", u"num_device", 0);
+  m_nDevice = settings::ProfileGetInt(u"settings", u"num_device", 0);
   UpdateData(false);
 
   // A new window is a new run: no analyses, the stored set-up. What went wrong with it is said
@@ -499,7 +500,7 @@ void CDlgMain::OnReportOptions() {
 
 void CDlgMain::OnDeviceChanged() {
   UpdateData(true);
-  plugin::ProfileSetInt(u"settings", u"num_device", m_nDevice);
+  settings::ProfileSetInt(u"settings", u"num_device", m_nDevice);
 }
 
 void CDlgMain::OnAbout() {

@@ -1,3 +1,4 @@
+// A result table page whose columns the user hides, shows and sizes, kept in the host's profile.
 #include "ui/CDlgOutTable.h"
 
 #include <QAction>
@@ -6,7 +7,7 @@
 #include "calc/CalcResults.h"
 #include "platform/Format.h"
 #include "platform/ui/UiSeams.h"
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "session/AnalysisSession.h"
 
 using platform::FromU16;
@@ -44,13 +45,13 @@ void CDlgOutTable::OnInitDialog() {
 
 void CDlgOutTable::LoadColumnSettings() {
   const std::u16string section = Section();
-  std::int32_t count = plugin::ProfileGetInt(section, u"qtyCols", 0);
+  std::int32_t count = settings::ProfileGetInt(section, u"qtyCols", 0);
   for (std::int32_t i = 0; i < count; ++i) {
     std::u16string prefix = Prefix(static_cast<std::size_t>(i));
     ColumnSetting entry;
-    entry.id = plugin::ProfileGetInt(section, prefix + u"id", 0);
-    entry.width = plugin::ProfileGetInt(section, prefix + u"width", 20);
-    entry.visible = plugin::ProfileGetInt(section, prefix + u"visible", 0) != 0;
+    entry.id = settings::ProfileGetInt(section, prefix + u"id", 0);
+    entry.width = settings::ProfileGetInt(section, prefix + u"width", 20);
+    entry.visible = settings::ProfileGetInt(section, prefix + u"visible", 0) != 0;
     if (entry.id >= 0) m_columns.push_back(entry);
   }
 }
@@ -58,14 +59,14 @@ void CDlgOutTable::LoadColumnSettings() {
 void CDlgOutTable::SaveColumnSettings() {
   if (!m_bDirty) return;
   const std::u16string section = Section();
-  plugin::ProfileDelKey(section);
+  settings::ProfileDelKey(section);
   for (std::size_t i = 0; i < m_columns.size(); ++i) {
     std::u16string prefix = Prefix(i);
-    plugin::ProfileSetInt(section, prefix + u"id", m_columns[i].id);
-    plugin::ProfileSetInt(section, prefix + u"width", m_columns[i].width);
-    plugin::ProfileSetInt(section, prefix + u"visible", m_columns[i].visible ? 1 : 0);
+    settings::ProfileSetInt(section, prefix + u"id", m_columns[i].id);
+    settings::ProfileSetInt(section, prefix + u"width", m_columns[i].width);
+    settings::ProfileSetInt(section, prefix + u"visible", m_columns[i].visible ? 1 : 0);
   }
-  plugin::ProfileSetInt(section, u"qtyCols", static_cast<std::int32_t>(m_columns.size()));
+  settings::ProfileSetInt(section, u"qtyCols", static_cast<std::int32_t>(m_columns.size()));
   m_bDirty = false;
 }
 

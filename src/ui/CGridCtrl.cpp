@@ -1,3 +1,4 @@
+// The grid of every page and of the component editor: colours, editing, sorting, notifications.
 #include "ui/CGridCtrl.h"
 
 #include <QApplication>

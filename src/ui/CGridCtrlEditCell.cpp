@@ -1,3 +1,4 @@
+// The edit box the grid puts over a cell while it is edited.
 #include "ui/CGridCtrlEditCell.h"
 
 #include <QKeyEvent>

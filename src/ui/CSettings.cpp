@@ -1,3 +1,4 @@
+// The dialog "Настройки анализа": the component base and how peaks are identified.
 #include "ui/CSettings.h"
 
 #include <QComboBox>
@@ -20,8 +21,8 @@ void CSettings::DoDataExchange(platform::DataExchange& dx) {
   dx.Radio(kIdGost, m_nBase);
   dx.Radio(kIdByName, m_nIdentify);
   dx.Text(kIdWindow, m_strWindow);
-  dx.Text(kIdFirstCarbon, m_nFirstCarbon);
-  dx.Text(kIdMinIdentified, m_strMinIdentified);
+  dx.Text(kIdFirstCarbon, m_firstCarbon);
+  dx.Text(kIdMinIdentified, m_minIdentifiedText);
 }
 
 void CSettings::FillMarkerChoices() {
@@ -56,9 +57,9 @@ void CSettings::OnInitDialog() {
   m_nIdentify = m_shown.byIndex ? 1 : 0;
   m_strWindow = platform::Format(u"%g", m_shown.window);
   m_nMarkerAssay = static_cast<std::int32_t>(m_shown.markerAssay);
-  m_nFirstCarbon = m_shown.markerFirstCarbon;
+  m_firstCarbon = m_shown.markerFirstCarbon;
   m_shownMinIdentified = ReadMinIdentifiedSetting();
-  m_strMinIdentified = platform::Format(u"%g", m_shownMinIdentified);
+  m_minIdentifiedText = platform::Format(u"%g", m_shownMinIdentified);
   UpdateData(false);
   FillMarkerChoices();
 }
@@ -77,9 +78,9 @@ void CSettings::OnOK() {
   if (m_nBase != kBaseGost && m_nBase != kBaseAstm) return;  // no button checked: nothing to store
   const std::optional<double> window = ParseIndexWindow(m_strWindow);
   if (!window) return Warn(res::IDS_ENTER_INDEX_WINDOW, kIdWindow);
-  if (m_nFirstCarbon < 0 || m_nFirstCarbon > kLargestFirstCarbon) return Warn(res::IDS_ENTER_FIRST_CARBON, kIdFirstCarbon);
+  if (m_firstCarbon < 0 || m_firstCarbon > kLargestFirstCarbon) return Warn(res::IDS_ENTER_FIRST_CARBON, kIdFirstCarbon);
   // Read as zelvat-report reads --min-identified.
-  const std::optional<double> minIdentified = ParseHundredths(m_strMinIdentified, 100.0);
+  const std::optional<double> minIdentified = ParseHundredths(m_minIdentifiedText, 100.0);
   if (!minIdentified) return Warn(res::IDS_ENTER_MIN_IDENTIFIED, kIdMinIdentified);
   if (auto* list = Item<QComboBox>(kIdMarkerAssay)) m_nMarkerAssay = list->currentData().toInt();
   // A choice the host cannot keep is still used, but never passed off as stored.
@@ -87,7 +88,7 @@ void CSettings::OnOK() {
     platform::ShowMessageBox(Window(), platform::FromU16(res::LoadString(res::IDS_BASE_SETTING_NOT_STORED)),
                              Window()->windowTitle(), QMessageBox::Warning, QMessageBox::Ok);
   m_identification =
-      IdentificationSetting{m_nIdentify == 1, *window, static_cast<std::uint32_t>(m_nMarkerAssay), m_nFirstCarbon};
+      IdentificationSetting{m_nIdentify == 1, *window, static_cast<std::uint32_t>(m_nMarkerAssay), m_firstCarbon};
   m_bIdentificationChanged = m_identification.byIndex != m_shown.byIndex ||
                              m_identification.window != m_shown.window ||
                              m_identification.markerAssay != m_shown.markerAssay ||

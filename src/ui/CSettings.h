@@ -33,8 +33,8 @@ class CSettings : public platform::TemplateDialog {
   std::int32_t m_nIdentify = 0;    // 0 by name, 1 by name then by index
   std::u16string m_strWindow;      // index units; "." or "," before the decimals
   std::int32_t m_nMarkerAssay = 0;  // 0: none
-  std::int32_t m_nFirstCarbon = 0;  // 0: the marker analysis's n-paraffins by their names
-  std::u16string m_strMinIdentified;  // mass per cent; "." or "," before the decimals
+  std::int32_t m_firstCarbon = 0;   // 0: the marker analysis's n-paraffins by their names
+  std::u16string m_minIdentifiedText;  // mass per cent; "." or "," before the decimals
   // The marker analyses to offer, the stored one among them (the main window reads them from
   // the database before the dialog opens).
   std::vector<MarkerChoice> m_markerChoices;

@@ -1,3 +1,4 @@
+// Lays out the main window's controls as its size changes.
 #include "ui/MainWindowLayout.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// The objects that live as long as the module: the session and the main window's pages.
 #include "ui/ModuleObjects.h"
 
 #include "plugin/Shell.h"

@@ -1,3 +1,4 @@
+// The version texts of the current resource module, read once while readers live.
 #include "ui/VersionInfo.h"
 
 #include <string_view>

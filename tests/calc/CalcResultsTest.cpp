@@ -1,3 +1,4 @@
+// Tests of the recalculation: identification, shares, repeatability, octane and mixture figures.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// Tests of the group composition in each basis, its totals, and a run with nothing identified.
 #include <gtest/gtest.h>
 
 #include "CalcFixtures.h"

@@ -1,3 +1,4 @@
+// Tests of the repeatability rule: the tolerance by the mean and the verdict.
 #include <gtest/gtest.h>
 
 #include <cmath>

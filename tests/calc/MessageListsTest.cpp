@@ -1,3 +1,4 @@
+// Tests of the system messages: their order, numbering and the texts a recalculation adds.
 #include <gtest/gtest.h>
 
 #include "CalcFixtures.h"

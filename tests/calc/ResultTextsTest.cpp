@@ -1,3 +1,4 @@
+// Tests of the component information page's texts: rows, digits, identification and index columns.
 #include <gtest/gtest.h>
 
 #include "CalcFixtures.h"

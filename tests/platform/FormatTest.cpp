@@ -1,3 +1,4 @@
+// Tests of the locale-free formatting: printf's digits, templates, local time, round trips.
 #include <gtest/gtest.h>
 
 #include <bit>

@@ -1,3 +1,4 @@
+// Tests of the locale-free number reading.
 #include <gtest/gtest.h>
 
 #include <cmath>

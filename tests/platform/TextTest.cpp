@@ -1,3 +1,4 @@
+// Tests of text conversions and comparison, language abbreviations, the public documents folder.
 #include <gtest/gtest.h>
 
 #include "platform/Language.h"

@@ -15,7 +15,7 @@
 #include "XmlTree.h"
 #include "platform/Paths.h"
 #include "platform/Text.h"
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "plugin/Shell.h"
 #include "report/HtmlToPdf.h"
 #include "report/MakeReport.h"

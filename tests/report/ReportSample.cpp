@@ -1,3 +1,4 @@
+// The realistic report case of the report and batch command tests, on real files.
 #include "ReportSample.h"
 
 #include <cmath>

@@ -1,3 +1,4 @@
+// A dense gasoline on a laboratory's own column, for identification by retention index.
 #include "DenseGasoline.h"
 #include "SplitMix.h"
 

@@ -1,3 +1,4 @@
+// The gasoline-like run the peak integrator's tests and benchmark share.
 #include "GasolineRun.h"
 
 #include <cmath>

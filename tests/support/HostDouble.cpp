@@ -1,3 +1,4 @@
+// The tests' stand-in host: a service table that records calls and keeps a profile in memory.
 #include "HostDouble.h"
 
 #include <stdexcept>

@@ -1,3 +1,4 @@
+// Detector signals with known peaks, drift and noise for the integrator's tests and benchmark.
 #include "SyntheticChromatogram.h"
 #include "SplitMix.h"
 

@@ -1,3 +1,4 @@
+// What the main window's tests share: the host's analyses, the bases, the stand-in host.
 #include "MainWindowTestSupport.h"
 
 #include "AdditionalNames.h"

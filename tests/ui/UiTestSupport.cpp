@@ -1,3 +1,4 @@
+// What the UI tests share: the application, focus, a person's input and a realistic computed case.
 #include "UiTestSupport.h"
 
 #include "calc/ResultTexts.h"

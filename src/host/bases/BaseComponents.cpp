@@ -1,3 +1,4 @@
+// The host's reading of a component base file, through the module's own base-file reader.
 #include "host/bases/BaseComponents.h"
 
 #include "components/CCsvFile.h"

@@ -1,3 +1,4 @@
+// Why an AIA file cannot be imported, in one line a chemist can act on, in English and Russian.
 #include "host/import/AiaError.h"
 
 #include <cerrno>

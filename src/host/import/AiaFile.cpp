@@ -1,3 +1,4 @@
+// Reads an AIA/ANDI file (netCDF): the detector signal, the peak table and the attributes.
 #include "host/import/AiaFile.h"
 
 #include <netcdf.h>

@@ -1,3 +1,4 @@
+// Imports AIA files, each as a chromatogram file and its rows in one transaction, or not at all.
 #include "host/import/AiaImporter.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// tarvel-import: the command line read, files imported or an analysis integrated again.
 #include "host/import/ImportCommand.h"
 
 #include <charconv>

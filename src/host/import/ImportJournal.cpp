@@ -1,3 +1,4 @@
+// The journal of an import run's files, and the removal of a crashed run's uncommitted files.
 #include "host/import/ImportJournal.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// The program tarvel-import.
 #include <iostream>
 
 #include "host/import/ImportCommand.h"

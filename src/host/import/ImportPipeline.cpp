@@ -1,3 +1,4 @@
+// Prepares AIA files on worker threads ahead of the one thread that writes them in argument order.
 #include "host/import/ImportPipeline.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// Integration methods, the integrator's parameters and timed events, read from and written as JSON.
 #include "host/import/IntegrationMethod.h"
 
 #include <algorithm>

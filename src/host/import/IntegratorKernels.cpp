@@ -1,3 +1,4 @@
+// The peak integrator's passes over long stretches of samples, vectorised, and their plain twins.
 #include "host/import/IntegratorKernels.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Checks every count of a netCDF classic header against the file before the library reads it.
 #include "host/import/NetCdfHeaderCheck.h"
 
 #include <cstdint>

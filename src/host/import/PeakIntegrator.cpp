@@ -1,3 +1,4 @@
+// Finds and integrates the peaks of a raw detector signal, step by step.
 #include "host/import/PeakIntegrator.h"
 
 #include <algorithm>

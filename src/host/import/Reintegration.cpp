@@ -1,3 +1,4 @@
+// Integrates an analysis again from its file's signal, the old peaks' names carried over.
 #include "host/import/Reintegration.h"
 
 #include <algorithm>

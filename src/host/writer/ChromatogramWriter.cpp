@@ -1,3 +1,4 @@
+// Writes chromatogram files as the host does: "STG" header, channel blocks, XML section.
 #include "host/writer/ChromatogramWriter.h"
 
 #include <algorithm>

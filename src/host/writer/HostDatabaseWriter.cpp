@@ -1,3 +1,4 @@
+// Creates, fills, upgrades and edits a host analysis database as the host does.
 #include "host/writer/HostDatabaseWriter.h"
 
 #include <algorithm>
@@ -158,8 +159,7 @@ void HostDatabaseWriter::Execute(const std::string& sql) {
   }
 }
 
-sqlite3_stmt* HostDatabaseWriter::Kept(std::unique_ptr<sqlite3_stmt, Finalize>& kept, const char* sql,
-                                       const char* what) {
+sqlite3_stmt* HostDatabaseWriter::Kept(Statement& kept, const char* sql, const char* what) {
   if (!kept) {
     sqlite3_stmt* prepared = nullptr;
     Check(m_db.get(), sqlite3_prepare_v2(m_db.get(), sql, -1, &prepared, nullptr), what);
@@ -178,7 +178,7 @@ std::int64_t HostDatabaseWriter::Insert(const HostAnalysis& a, const std::string
   if (named.id == 0) {
     sqlite3_stmt* q = nullptr;
     Check(db, sqlite3_prepare_v2(db, "SELECT COALESCE(MAX(id), 0) + 1 FROM assay", -1, &q, nullptr), "next id");
-    std::unique_ptr<sqlite3_stmt, Finalize> next(q);
+    Statement next(q);
     Check(db, sqlite3_step(q), "next id");
     named.id = sqlite3_column_int64(q, 0);
   }
@@ -310,7 +310,7 @@ namespace {
 std::vector<std::string> ColumnsOf(sqlite3* db, const char* table) {
   sqlite3_stmt* q = nullptr;
   Check(db, sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &q, nullptr), "schema");
-  std::unique_ptr<sqlite3_stmt, void (*)(sqlite3_stmt*)> info(q, [](sqlite3_stmt* s) { sqlite3_finalize(s); });
+  DataBase::StatementOwner info(q);
   sqlite3_bind_text(q, 1, table, -1, SQLITE_STATIC);
   std::vector<std::string> present;
   int rc;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "data/SqliteOwners.h"
 #include "host/writer/ChromatogramContent.h"
 #include "host/writer/HostAnalysis.h"
 
@@ -105,21 +106,15 @@ class HostDatabaseWriter {
   void RecordIntegration(std::int64_t assayId, const std::u16string& name, const std::string& method);
   bool HasTable(const char* table);
 
-  struct Close {
-    void operator()(sqlite3* db) const { sqlite3_close(db); }
-  };
-  struct Finalize {
-    void operator()(sqlite3_stmt* s) const { sqlite3_finalize(s); }
-  };
-  using Statement = std::unique_ptr<sqlite3_stmt, Finalize>;
+  using Statement = DataBase::StatementOwner;
   Statement Prepare(const std::string& sql, const char* what);
   // The statement kept in `kept`, prepared on its first use, ready for new bindings.
-  sqlite3_stmt* Kept(std::unique_ptr<sqlite3_stmt, Finalize>& kept, const char* sql, const char* what);
+  sqlite3_stmt* Kept(Statement& kept, const char* sql, const char* what);
 
-  std::unique_ptr<sqlite3, Close> m_db;
-  std::unique_ptr<sqlite3_stmt, Finalize> m_insertAssay;
-  std::unique_ptr<sqlite3_stmt, Finalize> m_insertPeak;
-  std::unique_ptr<sqlite3_stmt, Finalize> m_insertSource;  // kept from the first file with a checksum
-  std::unique_ptr<sqlite3_stmt, Finalize> m_importedFrom;  // kept once the table exists
-  std::unique_ptr<sqlite3_stmt, Finalize> m_recordIntegration;  // kept from the first method recorded
+  DataBase::ConnectionOwner m_db;
+  Statement m_insertAssay;
+  Statement m_insertPeak;
+  Statement m_insertSource;  // kept from the first file with a checksum
+  Statement m_importedFrom;  // kept once the table exists
+  Statement m_recordIntegration;  // kept from the first method recorded
 };

@@ -1,3 +1,4 @@
+// Moves values between a dialog object's members and its controls, and checks them on the way back.
 #include "platform/ui/DataExchange.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// Dialog units of a dialog template in pixels of the dialog's font.
 #include "platform/ui/DialogUnits.h"
 
 #include <QApplication>

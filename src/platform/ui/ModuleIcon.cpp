@@ -1,3 +1,4 @@
+// The module's icon from the current resource module.
 #include "platform/ui/ModuleIcon.h"
 
 #include "res/ResourceModule.h"

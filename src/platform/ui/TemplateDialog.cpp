@@ -1,3 +1,4 @@
+// Dialogs built from the resource module's templates, their objects apart from their windows.
 #include "platform/ui/TemplateDialog.h"
 
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// The default hooks of everything that waits for a person; tests replace them.
 #include "platform/ui/UiSeams.h"
 
 #include <QDesktopServices>

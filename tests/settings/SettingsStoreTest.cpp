@@ -3,12 +3,13 @@
 
 #include "HostDouble.h"
 #include "plugin/DataBaseConnection.h"
-#include "plugin/SettingsStore.h"
+#include "settings/SettingsStore.h"
 #include "plugin/Shell.h"
 #include "plugin/Startup.h"
 #include "sdk/HostServiceTable.h"
 
 using namespace plugin;
+using namespace settings;
 
 class SettingsStoreTest : public ::testing::Test {
  protected:

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace plugin {
+namespace settings {
 
 std::u16string ProfileKeyPath(std::u16string_view section, std::u16string_view key);
 std::u16string ProfileSectionPath(std::u16string_view section);
@@ -14,4 +14,4 @@ std::int32_t ProfileGetInt(std::u16string_view section, std::u16string_view key,
 bool ProfileSetInt(std::u16string_view section, std::u16string_view key, std::int32_t value);
 void ProfileDelKey(std::u16string_view section);
 
-}  // namespace plugin
+}  // namespace settings
