@@ -4,18 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-double IndexCorrection::At(double measured) const {
-  if (m_values.empty()) return 0.0;
-  constexpr double kPerKnot = 1.0 / kKnotStep;
-  const double u = (std::min(measured, m_last) - m_first) * kPerKnot;
-  if (!(u > 0.0)) return m_values.front();  // NaN included
-  const std::size_t last = m_values.size() - 1;
-  if (u >= static_cast<double>(last)) return m_values.back();
-  const auto k = static_cast<std::size_t>(u);
-  const double t = u - static_cast<double>(k);
-  return (1.0 - t) * m_values[k] + t * m_values[k + 1];
-}
-
 double IndexCorrection::Least() const {
   if (m_values.empty()) return 0.0;
   double least = At(m_last);

@@ -51,32 +51,28 @@ double Median(double* first, double* last) {
 bool IndexCorrectionFit::TallyUp(const Point* points, std::size_t count, std::vector<Tally>& tallies) {
   tallies.clear();
   if (count == 0) return true;
-  // The stretch in hand is summed in a local and stored when the next begins.
-  double end = -std::numeric_limits<double>::infinity();  // where the present stretch ends
-  double previous = end;
+  // A stretch at a time, its sums in locals: the inner loop adds and compares, nothing more.
   bool usable = true;  // in order and finite
-  Tally t;
-  for (std::size_t i = 0; i < count; ++i) {
-    const Point& p = points[i];
-    usable &= (p.measured >= previous) & static_cast<bool>(std::isfinite(p.offset));
-    previous = p.measured;
-    if (!(p.measured < end)) {
-      if (i > 0) {
-        t.to = i;
-        tallies.push_back(t);
-      }
-      const double stretch = std::floor(p.measured * kPerStretch);
-      end = (stretch + 1.0) * kStretch;
-      t = {static_cast<std::int64_t>(stretch), 0.0, 0.0, 0.0, p.offset, p.offset, i, i};
+  double previous = -std::numeric_limits<double>::infinity();
+  for (std::size_t i = 0; i < count;) {
+    const double stretch = std::floor(points[i].measured * kPerStretch);
+    if (!std::isfinite(stretch)) return false;
+    const double end = (stretch + 1.0) * kStretch;  // where this stretch ends
+    const std::size_t from = i;
+    double measured = 0.0, offset = 0.0, least = points[i].offset, most = least;
+    for (; i < count && points[i].measured < end; ++i) {
+      const Point& p = points[i];
+      usable &= (p.measured >= previous) & static_cast<bool>(std::isfinite(p.offset));
+      previous = p.measured;
+      measured += p.measured;
+      offset += p.offset;
+      least = std::min(least, p.offset);
+      most = std::max(most, p.offset);
     }
-    t.count += 1.0;
-    t.measured += p.measured;
-    t.offset += p.offset;
-    t.least = std::min(t.least, p.offset);
-    t.most = std::max(t.most, p.offset);
+    if (i == from) return false;  // NaN: no stretch takes it
+    tallies.push_back({static_cast<std::int64_t>(stretch), static_cast<double>(i - from), measured, offset, least,
+                       most, from, i});
   }
-  t.to = count;
-  tallies.push_back(t);
   return usable && std::isfinite(previous);
 }
 
@@ -90,8 +86,20 @@ void IndexCorrectionFit::Share(const std::vector<Point>& points) {
     m_shared = &m_sortedShared;
     m_sharedFinite = TallyUp(m_shared->data(), m_shared->size(), m_sharedTallies);
   }
-  m_sharedStretches.clear();
-  for (const Tally& t : m_sharedTallies) m_sharedStretches.push_back(StretchOf(&t, nullptr, nullptr));
+  const std::size_t n = m_sharedTallies.size();
+  m_sharedStretches.resize(n);
+  const Tally* tallies = m_sharedTallies.data();
+  Stretch* stretches = m_sharedStretches.data();
+  for (std::size_t i = 0; i < n; ++i) {
+    const Tally& t = tallies[i];
+    // Most agree: StretchOf's first answer, without its call.
+    if (!(t.most - t.least > kAgreement)) {
+      const double count = 0.0 + t.count;
+      stretches[i] = {(0.0 + t.measured) / count, (0.0 + t.offset) / count, count};
+    } else {
+      stretches[i] = StretchOf(&t, nullptr, nullptr);
+    }
+  }
 }
 
 IndexCorrectionFit::Stretch IndexCorrectionFit::StretchOf(const Tally* a, const Tally* b, const Point* more) {

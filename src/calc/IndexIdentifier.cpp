@@ -112,6 +112,7 @@ IndexIdentifier::IndexIdentifier(const CComponentLibrary& library, const Identif
   m_entryOf.assign(n, kNoEntry);
   for (std::size_t e = 0; e < m_byIndex.size(); ++e) m_entryOf[m_byIndex[e].record] = static_cast<std::uint32_t>(e);
   m_takenByName.assign(m_byIndex.size(), 0);
+  for (const Entry& e : m_byIndex) m_entryIndex.push_back(e.index);
 }
 
 // After 2^32 analyses the stamps start over from a clean table.
@@ -125,11 +126,16 @@ void IndexIdentifier::CollectFree() {
   const std::size_t n = m_byIndex.size();
   m_free.resize(n);
   m_freeIndex.resize(n);
+  const std::uint32_t* taken = m_takenByName.data();
+  const double* index = m_entryIndex.data();
+  std::uint32_t* free = m_free.data();
+  double* freeIndex = m_freeIndex.data();
+  const std::uint32_t stamp = m_stamp;
   std::size_t kept = 0;
   for (std::size_t e = 0; e < n; ++e) {
-    m_free[kept] = static_cast<std::uint32_t>(e);
-    m_freeIndex[kept] = m_byIndex[e].index;
-    kept += !Taken(e);
+    free[kept] = static_cast<std::uint32_t>(e);
+    freeIndex[kept] = index[e];
+    kept += taken[e] != stamp;
   }
   m_free.resize(kept);
   m_freeIndex.resize(kept);
@@ -188,11 +194,13 @@ void IndexIdentifier::FirstEstimate() {
   };
   // Where names enough lie around every peak to identify, they tell the departure.
   bool named = true;
+  const IndexCorrectionFit::Point* names = m_namedPoints.data();
+  const std::size_t nameCount = m_namedPoints.size();
   std::size_t from = 0;  // the first name not below the candidate's reach; candidates come in order
   for (std::size_t k = 0; named && k < m_onScale.size(); ++k) {
     const double x = m_onScale[k].measured;
-    while (from < m_namedPoints.size() && m_namedPoints[from].measured < x - kNamedReach) ++from;
-    named = m_namedPoints.size() - from >= kNamedAround && m_namedPoints[from + kNamedAround - 1].measured <= x + kNamedReach;
+    while (from < nameCount && names[from].measured < x - kNamedReach) ++from;
+    named = nameCount - from >= kNamedAround && names[from + kNamedAround - 1].measured <= x + kNamedReach;
   }
   if (named) return;
 
@@ -260,18 +268,24 @@ void IndexIdentifier::FirstEstimate() {
 void IndexIdentifier::Retune(const AnalysisResult& result) {
   const std::vector<Component>& records = m_library.m_components;
   const RetentionIndexScale& scale = result.indexScale;
-  // The peaks names identified are references as they stand.
-  // Sized for all and cut to those on the scale: a store per peak, no growth check.
-  m_namedPoints.resize(m_named.size());
-  m_namedReferences.resize(m_named.size());
-  std::size_t kept = 0, segment = 0;
-  for (const NamedPeak& named : m_named) {
-    if (!(named.index > 0.0)) continue;
-    const std::optional<double> measured = scale.IndexAt(named.time, segment);
-    if (!measured) continue;
-    m_namedPoints[kept] = {*measured, named.index - *measured};
-    m_namedReferences[kept] = named.peak;
-    ++kept;
+  // The peaks names identified are references as they stand: all on the scale at once, then
+  // those with an index kept (a store per peak, no branch on which).
+  const std::size_t named = m_namedTimes.size();
+  m_namedMeasured.resize(named);
+  scale.IndexesAt(m_namedTimes.data(), named, m_namedMeasured.data());
+  m_namedPoints.resize(named);
+  m_namedReferences.resize(named);
+  const double* measuredAt = m_namedMeasured.data();
+  const double* indexOf = m_namedIndexes.data();
+  const std::size_t* peakOf = m_namedPeaks.data();
+  IndexCorrectionFit::Point* points = m_namedPoints.data();
+  std::size_t* references = m_namedReferences.data();
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < named; ++i) {
+    const double measured = measuredAt[i], index = indexOf[i];
+    points[kept] = {measured, index - measured};
+    references[kept] = peakOf[i];
+    kept += (index > 0.0) & (measured == measured);  // a record with an index; a peak on the scale
   }
   m_namedPoints.resize(kept);
   m_namedReferences.resize(kept);
@@ -337,20 +351,29 @@ void IndexIdentifier::Retune(const AnalysisResult& result) {
 void IndexIdentifier::MatchInElutionOrder() {
   using State = MatchState;
   using Node = MatchNode;
-  std::vector<State>& states = m_states;
-  std::vector<State>& next = m_nextStates;
-  std::vector<Node>& nodes = m_nodes;
-  states.assign(1, State{-1, 0, 0.0, -1});
-  nodes.clear();
+  // The states and the matches live in arrays grown ahead to the most a peak can add: the
+  // inner loops store without a check of room.
+  auto grow = [](auto& v, std::size_t size) {
+    if (v.size() < size) v.resize(std::max(size, 2 * v.size()));
+  };
+  grow(m_states, 1);
+  State* states = m_states.data();
+  std::size_t stateCount = 1;
+  states[0] = State{-1, 0, 0.0, -1};
+  std::size_t nodeCount = 0;
   const double window = m_options.window;
+  State* next = nullptr;
+  std::size_t nextCount = 0;
   // Called a few times per peak and state: inlined, it costs a compare per state kept.
-  auto keep = [&next](const State& s) __attribute__((always_inline)) {
-    for (State& t : next)
+  auto keep = [&next, &nextCount](const State& s) __attribute__((always_inline)) {
+    for (std::size_t i = 0; i < nextCount; ++i) {
+      State& t = next[i];
       if (t.cluster == s.cluster && t.mask == s.mask) {
         if (s.cost < t.cost) t = s;
         return;
       }
-    next.push_back(s);
+    }
+    next[nextCount++] = s;
   };
   std::size_t lo = 0, hi = 0;
   for (std::size_t k = 0; k < m_onScale.size(); ++k) {
@@ -359,8 +382,15 @@ void IndexIdentifier::MatchInElutionOrder() {
     while (lo < m_freeIndex.size() && m_freeIndex[lo] < x - window) ++lo;
     if (hi < lo) hi = lo;
     while (hi < m_freeIndex.size() && m_freeIndex[hi] <= x + window) ++hi;
-    next.clear();
-    for (const State& s : states) {
+    // Each state goes on unmatched and with each record in reach.
+    grow(m_nextStates, stateCount * (1 + hi - lo));
+    grow(m_nodes, nodeCount + stateCount * (hi - lo));
+    next = m_nextStates.data();
+    nextCount = 0;
+    Node* nodes = m_nodes.data();
+    const double peakPreference = kPeakPreference * static_cast<double>(m_onScale[k].peak);
+    for (std::size_t i = 0; i < stateCount; ++i) {
+      const State s = states[i];
       keep(State{s.cluster, s.mask, s.cost + kUnmatched, s.node});
       for (std::size_t a = lo; a < hi; ++a) {
         const Entry& e = m_byIndex[m_free[a]];
@@ -368,31 +398,36 @@ void IndexIdentifier::MatchInElutionOrder() {
         const bool later = static_cast<std::int64_t>(e.cluster) > s.cluster;
         if (!later && (static_cast<std::int64_t>(e.cluster) != s.cluster || (s.mask & bit))) continue;
         const double deviation = window > 0.0 ? (m_freeIndex[a] - x) / window : 0.0;
-        const double cost = s.cost + deviation * deviation + kPeakPreference * static_cast<double>(m_onScale[k].peak) +
-                            kRecordPreference * static_cast<double>(e.record);
-        nodes.push_back(Node{s.node, static_cast<std::uint32_t>(k), m_free[a]});
+        const double cost = s.cost + deviation * deviation + peakPreference + kRecordPreference * static_cast<double>(e.record);
+        nodes[nodeCount] = Node{s.node, static_cast<std::uint32_t>(k), m_free[a]};
         keep(State{static_cast<std::int64_t>(e.cluster), later ? bit : (s.mask | bit), cost,
-                   static_cast<std::int32_t>(nodes.size() - 1)});
+                   static_cast<std::int32_t>(nodeCount)});
+        ++nodeCount;
       }
     }
     // Records below this peak's reach are below every later peak's too: what was matched among
     // them no longer limits anything, and such states are one.
     const std::int64_t reached =
         lo < m_free.size() ? m_byIndex[m_free[lo]].cluster : std::numeric_limits<std::int64_t>::max();
-    states.clear();
-    std::swap(states, next);
-    for (const State& s : states) {
+    const State* made = next;
+    const std::size_t madeCount = nextCount;
+    grow(m_states, madeCount);
+    states = m_states.data();
+    next = states;
+    nextCount = 0;
+    for (std::size_t i = 0; i < madeCount; ++i) {
+      const State& s = made[i];
       if (s.cluster < reached) keep(State{-1, 0, s.cost, s.node});
       else keep(s);
     }
-    std::swap(states, next);
+    stateCount = nextCount;
   }
-  const State* best = &states.front();
-  for (const State& s : states)
-    if (s.cost < best->cost) best = &s;
+  const State* best = &states[0];
+  for (std::size_t i = 0; i < stateCount; ++i)
+    if (states[i].cost < best->cost) best = &states[i];
   m_match.assign(m_onScale.size(), kNone);
-  for (std::int32_t node = best->node; node >= 0; node = nodes[static_cast<std::size_t>(node)].parent) {
-    const Node& n = nodes[static_cast<std::size_t>(node)];
+  for (std::int32_t node = best->node; node >= 0; node = m_nodes[static_cast<std::size_t>(node)].parent) {
+    const Node& n = m_nodes[static_cast<std::size_t>(node)];
     m_match[n.candidate] = n.entry;
   }
 }
@@ -436,7 +471,7 @@ void IndexIdentifier::CheckMarkers(const AnalysisResult& result, MessageLists& m
     latest = std::max(latest, t);
     if (t < first || t > last) ++beyond;
   }
-  auto minutes = [](double t) { return platform::Format(u"%.2f", t); };
+  auto minutes = [](double t) { return platform::FormatFixed(t, 2); };
   if (beyond > 0)
     messages.AddReportedWarning(platform::Format(m_spanFormat, result.number, markers.front().carbonNumber,
                                                  markers.back().carbonNumber, minutes(first), minutes(last),

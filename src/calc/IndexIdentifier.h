@@ -33,13 +33,17 @@ class IndexIdentifier {
   void Begin() {
     if (++m_stamp == 0) Restamp();
     m_ownMarkers.clear();
-    m_named.clear();
+    m_namedTimes.clear();
+    m_namedIndexes.clear();
+    m_namedPeaks.clear();
     m_candidates.clear();
   }
   void Named(const Component* component, std::size_t peak, double time) {
     const auto record = static_cast<std::size_t>(component - m_records);
     if (const std::uint32_t entry = m_entryOf[m_canonical[record]]; entry != kNoEntry) m_takenByName[entry] = m_stamp;
-    m_named.push_back({peak, time, m_recordIndex[record]});
+    m_namedTimes.push_back(time);
+    m_namedIndexes.push_back(m_recordIndex[record]);
+    m_namedPeaks.push_back(peak);
     if (m_markerCarbon[record] > 0) m_ownMarkers.push_back({m_markerCarbon[record], time});
   }
   void Unnamed(std::size_t peak) { m_candidates.push_back(peak); }
@@ -69,11 +73,6 @@ class IndexIdentifier {
     std::size_t record;     // position in the library
     std::uint32_t cluster;  // records closer than one unit share one: the column may swap them
     std::uint32_t bit;      // place within its cluster
-  };
-  struct NamedPeak {
-    std::size_t peak;
-    double time;
-    double index;  // its record's; 0 for none
   };
   // A peak no name identified, on the scale of its analysis.
   struct Candidate {
@@ -133,6 +132,7 @@ class IndexIdentifier {
   IdentificationOptions m_options;
   RetentionIndexScale m_markerScale;  // from the marker analysis
   std::vector<Entry> m_byIndex;       // records with an index, by index then library order
+  std::vector<double> m_entryIndex;   // their indices, side by side
   std::vector<std::size_t> m_canonical;       // record → first record with its id
   std::vector<std::int32_t> m_markerCarbon;   // record → its carbon number when a marker, else 0
   std::vector<double> m_recordIndex;          // record → its index, 0 for none to find it by
@@ -141,13 +141,16 @@ class IndexIdentifier {
   static constexpr std::uint32_t kNoEntry = static_cast<std::uint32_t>(-1);
   std::uint32_t m_stamp = 0;
   std::vector<MarkerTime> m_ownMarkers;       // of the analysis in hand
-  std::vector<NamedPeak> m_named;             // of the analysis in hand
+  // The peaks names identified in the analysis in hand: time, record's index (0 for none), peak.
+  std::vector<double> m_namedTimes, m_namedIndexes;
+  std::vector<std::size_t> m_namedPeaks;
   std::vector<std::size_t> m_candidates;      // of the analysis in hand
 
   // The working state of one analysis, kept for its storage.
   std::vector<std::uint32_t> m_free;             // entries no name took, in order
   std::vector<double> m_freeIndex;               // their indices, for searches
   std::vector<Candidate> m_onScale;             // by corrected index
+  std::vector<double> m_namedMeasured;          // their indices on the marker scale
   std::vector<IndexCorrectionFit::Point> m_namedPoints, m_morePoints;
   std::vector<std::size_t> m_namedReferences;   // named peaks the retune took as references
   std::vector<Reference> m_references, m_previousReferences;

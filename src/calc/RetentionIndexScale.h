@@ -57,6 +57,10 @@ class RetentionIndexScale {
     if (!(index >= m_lowest && index <= m_highest)) return std::nullopt;  // NaN and inf included
     return index;
   }
+  // IndexAt of each of `count` times into `indexes`, NaN where it gives none. For the many times
+  // of one run, mostly in rising order: a time within the segment of the one before costs a
+  // multiplication (between two markers no bound can be passed).
+  void IndexesAt(const double* times, std::size_t count, double* indexes) const;
 
  private:
   std::vector<MarkerTime> m_markers;

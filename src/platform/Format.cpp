@@ -127,7 +127,10 @@ std::u16string FormatList(std::u16string_view format, std::initializer_list<Form
   for (size_t i = 0; i < format.size(); ++i) {
     char16_t c = format[i];
     if (c != u'%') {
-      out.push_back(c);
+      // The text up to the next conversion in one piece.
+      const size_t end = std::min(format.find(u'%', i), format.size());
+      out.append(format.substr(i, end - i));
+      i = end - 1;
       continue;
     }
     size_t start = i;
@@ -171,6 +174,22 @@ std::u16string FormatList(std::u16string_view format, std::initializer_list<Form
       break;
     }
     spec.conversion = static_cast<char>(format[i]);
+    // The plain %d and %s of messages, written straight into the text.
+    const bool plain = !spec.leftAlign && !spec.zeroPad && !spec.plus && !spec.space && spec.width == 0 &&
+                       spec.precision < 0;
+    if (plain && (spec.conversion == 'd' || spec.conversion == 'i')) {
+      char digits[24];
+      const auto written = std::to_chars(digits, digits + sizeof digits, AsInteger(take()));
+      AppendAscii(out, std::string_view(digits, static_cast<size_t>(written.ptr - digits)));
+      continue;
+    }
+    if (plain && spec.conversion == 's' && next != args.end()) {
+      if (auto p = std::get_if<std::u16string_view>(&*next)) {
+        ++next;
+        out.append(*p);
+        continue;
+      }
+    }
     switch (spec.conversion) {
       case 'd': case 'i': case 'u': case 'x': case 'X': {
         std::u16string body;
@@ -203,6 +222,41 @@ std::u16string FormatList(std::u16string_view format, std::initializer_list<Form
         break;
     }
   }
+  return out;
+}
+
+std::u16string FormatFixed(double value, int decimals) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0};
+  if (decimals >= 0 && decimals <= 3) {
+    const double scaled = std::fabs(value * kScale[decimals]);
+    // Below 2^31 the product is within 2^-22 of the exact one: away from a half by more than
+    // that, both round to the same integer, and printf rounds the exact one.
+    if (scaled < 2147483648.0) {
+      const double whole = std::floor(scaled);
+      const double fraction = scaled - whole;
+      if (std::fabs(fraction - 0.5) > 1e-6) {
+        auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+        char text[32];
+        char* end = text + sizeof text;
+        char* p = end;
+        for (int d = 0; d < decimals; ++d, units /= 10) *--p = static_cast<char>('0' + units % 10);
+        if (decimals > 0) *--p = '.';
+        do {
+          *--p = static_cast<char>('0' + units % 10);
+          units /= 10;
+        } while (units > 0);
+        if (std::signbit(value)) *--p = '-';  // printf writes "-0.00" for a small negative
+        std::u16string out;
+        AppendAscii(out, std::string_view(p, static_cast<size_t>(end - p)));
+        return out;
+      }
+    }
+  }
+  Spec spec;
+  spec.conversion = 'f';
+  spec.precision = std::max(decimals, 0);
+  std::u16string out;
+  AppendAscii(out, FormatReal(value, spec));
   return out;
 }
 

@@ -53,6 +53,28 @@ TEST(Format, IntegersStringsAndMixedTemplates) {
   EXPECT_EQ(Format(u"100%%"), u"100%");
   // A conversion without its argument reads nothing that is not there.
   EXPECT_EQ(Format(u"%d and %s"), u"0 and 0");
+  // A number for %s, and the widest integers, as before.
+  EXPECT_EQ(Format(u"%s|%s|%5s|%-3d|%d", 7, 0.5, u"ab", 4, INT64_MIN), u"7|0.5|   ab|4  |-9223372036854775808");
+}
+
+// The quick fixed-point writing must give printf's digits: exact halves (1.125 at two decimals
+// goes to even), values a rounding error off a half, signs of zero, and what printf is left with.
+TEST(Format, FixedAsPrintfWritesIt) {
+  const double cases[] = {1.125, 0.125, 2.5, 3.5, -2.5, 1.005, 1.015, 0.0049999999999999, -0.001, -0.0, 0.0,
+                          21474836.47, 21474836.475, 2147483.6475, 1e10, -1e12, 123.456, 0.5, 1.0 / 3,
+                          std::nan(""), INFINITY, -INFINITY, 9.995, 99.995, 0.045, 1e-300};
+  const char16_t* formats[] = {u"%.0f", u"%.1f", u"%.2f", u"%.3f", u"%.4f"};
+  for (double v : cases)
+    for (int d = 0; d <= 4; ++d) EXPECT_EQ(platform::FormatFixed(v, d), Format(formats[d], v)) << v << " " << d;
+  std::mt19937_64 random(52714);
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  for (int i = 0; i < 200000; ++i) {
+    const double scale = std::pow(10.0, static_cast<double>(i % 12) - 3.0);
+    // Every fourth an exact multiple of 1/1024 near a half of the last decimal.
+    const double v = i % 4 ? unit(random) * scale : std::round(unit(random) * scale * 1024.0) / 1024.0;
+    const int d = i % 5;
+    ASSERT_EQ(platform::FormatFixed(v, d), Format(formats[d], v)) << v << " " << d;
+  }
 }
 
 TEST(Format, IndependentOfTheProcessLocale) {
