@@ -124,8 +124,11 @@ void IndexIdentifier::Restamp() {
 void IndexIdentifier::CollectFree() {
   // Every entry is written and only the free ones kept: no branch to mispredict on the names.
   const std::size_t n = m_byIndex.size();
-  m_free.resize(n);
-  m_freeIndex.resize(n);
+  // Kept at the size of all entries, so that no analysis fills them anew.
+  if (m_free.size() < n) {
+    m_free.resize(n);
+    m_freeIndex.resize(n);
+  }
   const std::uint32_t* taken = m_takenByName.data();
   const double* index = m_entryIndex.data();
   std::uint32_t* free = m_free.data();
@@ -137,14 +140,13 @@ void IndexIdentifier::CollectFree() {
     freeIndex[kept] = index[e];
     kept += taken[e] != stamp;
   }
-  m_free.resize(kept);
-  m_freeIndex.resize(kept);
+  m_freeCount = kept;
 }
 
 void IndexIdentifier::FindReferences(double reach, double margin) {
   m_references.clear();
-  const std::vector<double>& records = m_freeIndex;
-  const std::size_t n = records.size(), peaks = m_onScale.size();
+  const double* records = m_freeIndex.data();
+  const std::size_t n = m_freeCount, peaks = m_onScale.size();
   if (n == 0) return;
   std::size_t next = 0;  // the first record not below the candidate; candidates come in order
   for (std::size_t k = 0; k < peaks; ++k) {
@@ -214,9 +216,9 @@ void IndexIdentifier::FirstEstimate() {
     best.fill(kEstimateMiss);
     const double x = c.measured;
     const double limit = reach + std::sqrt(kEstimateMiss / kHalfSquare);
-    auto e = static_cast<std::size_t>(std::lower_bound(m_freeIndex.begin(), m_freeIndex.end(), x - limit) -
-                                      m_freeIndex.begin());
-    for (; e < m_freeIndex.size() && m_freeIndex[e] <= x + limit; ++e) {
+    const double* records = m_freeIndex.data();
+    auto e = static_cast<std::size_t>(std::lower_bound(records, records + m_freeCount, x - limit) - records);
+    for (; e < m_freeCount && m_freeIndex[e] <= x + limit; ++e) {
       for (int s = 0; s < kEstimateStates; ++s) {
         const double d = m_freeIndex[e] - x - (s * kEstimateStep - reach);
         best[static_cast<std::size_t>(s)] = std::min(best[static_cast<std::size_t>(s)], d * d * kHalfSquare);
@@ -379,9 +381,9 @@ void IndexIdentifier::MatchInElutionOrder() {
   for (std::size_t k = 0; k < m_onScale.size(); ++k) {
     const double x = m_onScale[k].index;
     // Candidates come in order: the window's entries move forwards.
-    while (lo < m_freeIndex.size() && m_freeIndex[lo] < x - window) ++lo;
+    while (lo < m_freeCount && m_freeIndex[lo] < x - window) ++lo;
     if (hi < lo) hi = lo;
-    while (hi < m_freeIndex.size() && m_freeIndex[hi] <= x + window) ++hi;
+    while (hi < m_freeCount && m_freeIndex[hi] <= x + window) ++hi;
     // Each state goes on unmatched and with each record in reach.
     grow(m_nextStates, stateCount * (1 + hi - lo));
     grow(m_nodes, nodeCount + stateCount * (hi - lo));
@@ -408,7 +410,7 @@ void IndexIdentifier::MatchInElutionOrder() {
     // Records below this peak's reach are below every later peak's too: what was matched among
     // them no longer limits anything, and such states are one.
     const std::int64_t reached =
-        lo < m_free.size() ? m_byIndex[m_free[lo]].cluster : std::numeric_limits<std::int64_t>::max();
+        lo < m_freeCount ? m_byIndex[m_free[lo]].cluster : std::numeric_limits<std::int64_t>::max();
     const State* made = next;
     const std::size_t madeCount = nextCount;
     grow(m_states, madeCount);

@@ -147,8 +147,9 @@ class IndexIdentifier {
   std::vector<std::size_t> m_candidates;      // of the analysis in hand
 
   // The working state of one analysis, kept for its storage.
-  std::vector<std::uint32_t> m_free;             // entries no name took, in order
+  std::vector<std::uint32_t> m_free;             // entries no name took, in order: the first m_freeCount
   std::vector<double> m_freeIndex;               // their indices, for searches
+  std::size_t m_freeCount = 0;
   std::vector<Candidate> m_onScale;             // by corrected index
   std::vector<double> m_namedMeasured;          // their indices on the marker scale
   std::vector<IndexCorrectionFit::Point> m_namedPoints, m_morePoints;
