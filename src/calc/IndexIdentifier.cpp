@@ -111,6 +111,8 @@ IndexIdentifier::IndexIdentifier(const CComponentLibrary& library, const Identif
   }
   m_entryOf.assign(n, kNoEntry);
   for (std::size_t e = 0; e < m_byIndex.size(); ++e) m_entryOf[m_byIndex[e].record] = static_cast<std::uint32_t>(e);
+  // Records sharing an id share the first one's entry: a name of any of them takes it.
+  for (std::size_t r = 0; r < n; ++r) m_entryOf[r] = m_entryOf[m_canonical[r]];
   m_takenByName.assign(m_byIndex.size(), 0);
   for (const Entry& e : m_byIndex) m_entryIndex.push_back(e.index);
 }
@@ -270,25 +272,22 @@ void IndexIdentifier::FirstEstimate() {
 void IndexIdentifier::Retune(const AnalysisResult& result) {
   const std::vector<Component>& records = m_library.m_components;
   const RetentionIndexScale& scale = result.indexScale;
-  // The peaks names identified are references as they stand: all on the scale at once, then
-  // those with an index kept (a store per peak, no branch on which).
-  const std::size_t named = m_namedTimes.size();
-  m_namedMeasured.resize(named);
-  scale.IndexesAt(m_namedTimes.data(), named, m_namedMeasured.data());
+  // The peaks names identified are references as they stand: those with an index, on the
+  // scale, kept as they come (a store per peak, no branch on which).
+  const std::size_t named = m_namedCount;
   m_namedPoints.resize(named);
   m_namedReferences.resize(named);
-  const double* measuredAt = m_namedMeasured.data();
   const double* indexOf = m_namedIndexes.data();
   const std::size_t* peakOf = m_namedPeaks.data();
   IndexCorrectionFit::Point* points = m_namedPoints.data();
   std::size_t* references = m_namedReferences.data();
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < named; ++i) {
-    const double measured = measuredAt[i], index = indexOf[i];
+  scale.IndexesAt(m_namedTimes.data(), named, [&](std::size_t i, double measured) {
+    const double index = indexOf[i];
     points[kept] = {measured, index - measured};
     references[kept] = peakOf[i];
     kept += (index > 0.0) & (measured == measured);  // a record with an index; a peak on the scale
-  }
+  });
   m_namedPoints.resize(kept);
   m_namedReferences.resize(kept);
   // In peak order they are in order but across channels.
