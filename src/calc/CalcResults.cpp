@@ -179,7 +179,7 @@ void ResetAnalysis(const Analysis& analysis, AnalysisResult& result) {
 // index found them a component).
 void IdentifyPeaks(const Analysis& analysis, AnalysisResult& result, NameIndex& index, NamelessNames& nameless,
                    IndexIdentifier* byIndex) {
-  if (byIndex) byIndex->Begin();
+  if (byIndex) byIndex->Begin(analysis.peaks.size());
   std::int32_t k = 0;
   for (std::size_t i = 0; i < analysis.peaks.size(); ++i) {
     const Peak& peak = analysis.peaks[i];

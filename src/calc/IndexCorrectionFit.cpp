@@ -48,21 +48,28 @@ double Median(double* first, double* last) {
 
 }  // namespace
 
-bool IndexCorrectionFit::TallyUp(const Point* points, std::size_t count, std::vector<Tally>& tallies) {
-  tallies.clear();
+bool IndexCorrectionFit::TallyUp(const Point* points, std::size_t count, std::vector<Tally>& tallies,
+                                 std::size_t& made) {
+  made = 0;
   if (count == 0) return true;
+  // At most a stretch per point; the storage only grows, so no fit fills it anew.
+  if (tallies.size() < count) tallies.resize(count);
+  Tally* tally = tallies.data();
   // A stretch at a time, its sums in locals: the inner loop adds and compares, nothing more.
-  bool usable = true;  // in order and finite
+  bool ordered = true, finite = true;
   double previous = -std::numeric_limits<double>::infinity();
   for (std::size_t i = 0; i < count;) {
-    const double stretch = std::floor(points[i].measured * kPerStretch);
+    const double scaled = points[i].measured * kPerStretch;
+    // Truncation is the floor of a positive index, and cheaper than the call.
+    const double stretch = scaled >= 0.0 && scaled < 4e18 ? static_cast<double>(static_cast<std::int64_t>(scaled))
+                                                          : std::floor(scaled);
     if (!std::isfinite(stretch)) return false;
     const double end = (stretch + 1.0) * kStretch;  // where this stretch ends
     const std::size_t from = i;
     double measured = 0.0, offset = 0.0, least = points[i].offset, most = least;
     for (; i < count && points[i].measured < end; ++i) {
       const Point& p = points[i];
-      usable &= (p.measured >= previous) & static_cast<bool>(std::isfinite(p.offset));
+      ordered &= p.measured >= previous;
       previous = p.measured;
       measured += p.measured;
       offset += p.offset;
@@ -70,23 +77,34 @@ bool IndexCorrectionFit::TallyUp(const Point* points, std::size_t count, std::ve
       most = std::max(most, p.offset);
     }
     if (i == from) return false;  // NaN: no stretch takes it
-    tallies.push_back({static_cast<std::int64_t>(stretch), static_cast<double>(i - from), measured, offset, least,
-                       most, from, i});
+    // A sum of finite offsets is finite (they are indices, far from overflow); a sum that is not
+    // has its culprit sought point by point.
+    if (!std::isfinite(offset))
+      for (std::size_t j = from; j < i; ++j) finite &= static_cast<bool>(std::isfinite(points[j].offset));
+    Tally& t = tally[made++];
+    t.stretch = static_cast<std::int64_t>(stretch);
+    t.count = static_cast<double>(static_cast<std::int64_t>(i - from));
+    t.measured = measured;
+    t.offset = offset;
+    t.least = least;
+    t.most = most;
+    t.from = from;
+    t.to = i;
   }
-  return usable && std::isfinite(previous);
+  return ordered && finite && std::isfinite(previous);
 }
 
 void IndexCorrectionFit::Share(const std::vector<Point>& points) {
   m_shared = &points;
-  m_sharedFinite = TallyUp(points.data(), points.size(), m_sharedTallies);
+  m_sharedFinite = TallyUp(points.data(), points.size(), m_sharedTallies, m_sharedCount);
   if (!m_sharedFinite) {
     // Out of order (or not finite): in order they are tallied again.
     m_sortedShared.assign(points.begin(), points.end());
     std::sort(m_sortedShared.begin(), m_sortedShared.end(), ByMeasured);
     m_shared = &m_sortedShared;
-    m_sharedFinite = TallyUp(m_shared->data(), m_shared->size(), m_sharedTallies);
+    m_sharedFinite = TallyUp(m_shared->data(), m_shared->size(), m_sharedTallies, m_sharedCount);
   }
-  const std::size_t n = m_sharedTallies.size();
+  const std::size_t n = m_sharedCount;
   m_sharedStretches.resize(n);
   const Tally* tallies = m_sharedTallies.data();
   Stretch* stretches = m_sharedStretches.data();
@@ -142,24 +160,33 @@ void IndexCorrectionFit::Fit(const std::vector<Point>& more, IndexCorrection& cu
   const std::vector<Point>& shared = *m_shared;
   if (shared.size() + more.size() < kMinimumReferences || !m_sharedFinite) return;
   const Point* sorted = more.data();
-  if (!TallyUp(sorted, more.size(), m_moreTallies)) {
+  if (!TallyUp(sorted, more.size(), m_moreTallies, m_moreCount)) {
     m_sorted.assign(more.begin(), more.end());
     std::sort(m_sorted.begin(), m_sorted.end(), ByMeasured);
     sorted = m_sorted.data();
-    if (!TallyUp(sorted, more.size(), m_moreTallies)) return;
+    if (!TallyUp(sorted, more.size(), m_moreTallies, m_moreCount)) return;
   }
 
   // The stretches of both, in order; those of the shared points alone as they were made.
   m_stretches.clear();
   std::size_t a = 0, b = 0;
-  const std::size_t as = m_sharedTallies.size(), bs = m_moreTallies.size();
+  const std::size_t as = m_sharedCount, bs = m_moreCount;
   while (a < as || b < bs) {
     if (b == bs || (a < as && m_sharedTallies[a].stretch < m_moreTallies[b].stretch)) {
       m_stretches.push_back(m_sharedStretches[a++]);
     } else if (a == as || m_moreTallies[b].stretch < m_sharedTallies[a].stretch) {
       m_stretches.push_back(StretchOf(nullptr, &m_moreTallies[b++], sorted));
     } else {
-      m_stretches.push_back(StretchOf(&m_sharedTallies[a++], &m_moreTallies[b++], sorted));
+      // Both agreeing, as most do: StretchOf's sums in its order, without its call.
+      const Tally& x = m_sharedTallies[a++];
+      const Tally& y = m_moreTallies[b++];
+      const double least = std::min(x.least, y.least), most = std::max(x.most, y.most);
+      if (!(most - least > kAgreement)) {
+        const double count = 0.0 + x.count + y.count;
+        m_stretches.push_back({(0.0 + x.measured + y.measured) / count, (0.0 + x.offset + y.offset) / count, count});
+      } else {
+        m_stretches.push_back(StretchOf(&x, &y, sorted));
+      }
     }
   }
 
@@ -198,53 +225,59 @@ void IndexCorrectionFit::Fit(const std::vector<Point>& more, IndexCorrection& cu
 
 void IndexCorrectionFit::Solve(IndexCorrection& curve) {
   std::vector<double>& values = curve.m_values;
-  const std::size_t knots = values.size();
+  const std::size_t knots = values.size();  // at least two
   // The normal equations: a symmetric band of width two (a0 the diagonal, a1 and a2 the two
   // below it).
   m_a0.assign(knots, kRidge);
   m_a1.assign(knots, 0.0);
   m_a2.assign(knots, 0.0);
   m_b.assign(knots, 0.0);
+  double* a0 = m_a0.data();
+  double* a1 = m_a1.data();
+  double* a2 = m_a2.data();
+  double* b = m_b.data();
+  double* v = values.data();
+  const double first = curve.m_first;
   for (const Stretch& s : m_stretches) {
     if (s.weight <= 0.0) continue;
-    const double u = (s.measured - curve.m_first) * kPerKnot;
+    const double u = (s.measured - first) * kPerKnot;
     const std::size_t k = std::min(static_cast<std::size_t>(std::max(u, 0.0)), knots - 2);
-    const double t = u - static_cast<double>(k), r = 1.0 - t;
-    m_a0[k] += s.weight * r * r;
-    m_a0[k + 1] += s.weight * t * t;
-    m_a1[k] += s.weight * r * t;
-    m_b[k] += s.weight * r * s.offset;
-    m_b[k + 1] += s.weight * t * s.offset;
+    const double t = u - static_cast<double>(static_cast<std::int64_t>(k)), r = 1.0 - t;
+    const double wr = s.weight * r, wt = s.weight * t;
+    a0[k] += wr * r;
+    a0[k + 1] += wt * t;
+    a1[k] += wr * t;
+    b[k] += wr * s.offset;
+    b[k + 1] += wt * s.offset;
   }
   // The bend at knot k is values[k − 1] − 2 values[k] + values[k + 1].
   for (std::size_t k = 1; k + 1 < knots; ++k) {
-    m_a0[k - 1] += kBendPenalty;
-    m_a0[k] += 4.0 * kBendPenalty;
-    m_a0[k + 1] += kBendPenalty;
-    m_a1[k - 1] -= 2.0 * kBendPenalty;
-    m_a1[k] -= 2.0 * kBendPenalty;
-    m_a2[k - 1] += kBendPenalty;
+    a0[k - 1] += kBendPenalty;
+    a0[k] += 4.0 * kBendPenalty;
+    a0[k + 1] += kBendPenalty;
+    a1[k - 1] -= 2.0 * kBendPenalty;
+    a1[k] -= 2.0 * kBendPenalty;
+    a2[k - 1] += kBendPenalty;
   }
   // Cholesky factor of the band, in place (a0 its diagonal, a1 and a2 the two below), then the
-  // two triangular solutions.
-  for (std::size_t k = 0; k < knots; ++k) {
-    double d = m_a0[k];
-    if (k >= 1) d -= m_a1[k - 1] * m_a1[k - 1];
-    if (k >= 2) d -= m_a2[k - 2] * m_a2[k - 2];
-    m_a0[k] = std::sqrt(std::max(d, kRidge));  // the ridge keeps d positive, short of damaged input
-    if (k + 1 < knots) m_a1[k] = (m_a1[k] - (k >= 1 ? m_a2[k - 1] * m_a1[k - 1] : 0.0)) / m_a0[k];
-    if (k + 2 < knots) m_a2[k] /= m_a0[k];
+  // two triangular solutions; the first and last rows, which lack neighbours, apart from the
+  // loops. The ridge keeps each pivot positive, short of damaged input.
+  auto pivot = [](double d) { return std::sqrt(std::max(d, kRidge)); };
+  a0[0] = pivot(a0[0]);
+  a1[0] /= a0[0];
+  if (knots > 2) a2[0] /= a0[0];
+  a0[1] = pivot(a0[1] - a1[0] * a1[0]);
+  if (knots > 2) a1[1] = (a1[1] - a2[0] * a1[0]) / a0[1];
+  if (knots > 3) a2[1] /= a0[1];
+  for (std::size_t k = 2; k < knots; ++k) {
+    a0[k] = pivot(a0[k] - a1[k - 1] * a1[k - 1] - a2[k - 2] * a2[k - 2]);
+    if (k + 1 < knots) a1[k] = (a1[k] - a2[k - 1] * a1[k - 1]) / a0[k];
+    if (k + 2 < knots) a2[k] /= a0[k];
   }
-  for (std::size_t k = 0; k < knots; ++k) {
-    double z = m_b[k];
-    if (k >= 1) z -= m_a1[k - 1] * m_b[k - 1];
-    if (k >= 2) z -= m_a2[k - 2] * m_b[k - 2];
-    m_b[k] = z / m_a0[k];
-  }
-  for (std::size_t k = knots; k-- > 0;) {
-    double x = m_b[k];
-    if (k + 1 < knots) x -= m_a1[k] * values[k + 1];
-    if (k + 2 < knots) x -= m_a2[k] * values[k + 2];
-    values[k] = x / m_a0[k];
-  }
+  b[0] = b[0] / a0[0];
+  b[1] = (b[1] - a1[0] * b[0]) / a0[1];
+  for (std::size_t k = 2; k < knots; ++k) b[k] = (b[k] - a1[k - 1] * b[k - 1] - a2[k - 2] * b[k - 2]) / a0[k];
+  v[knots - 1] = b[knots - 1] / a0[knots - 1];
+  v[knots - 2] = (b[knots - 2] - a1[knots - 2] * v[knots - 1]) / a0[knots - 2];
+  for (std::size_t k = knots - 2; k-- > 0;) v[k] = (b[k] - a1[k] * v[k + 1] - a2[k] * v[k + 2]) / a0[k];
 }

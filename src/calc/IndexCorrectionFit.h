@@ -49,21 +49,23 @@ class IndexCorrectionFit {
     double offset;
     double weight;
   };
-  // Tallies `points` stretch by stretch into `tallies`; false when they are not in order of
-  // `measured` or not all finite (the tallies are then of no use).
-  static bool TallyUp(const Point* points, std::size_t count, std::vector<Tally>& tallies);
+  // Tallies `points` stretch by stretch into the first `made` of `tallies`; false when they are
+  // not in order of `measured` or not all finite (the tallies are then of no use).
+  static bool TallyUp(const Point* points, std::size_t count, std::vector<Tally>& tallies, std::size_t& made);
   // The stretch of the shared tally `a` and of the tally `b` of `more` (either may be null).
   Stretch StretchOf(const Tally* a, const Tally* b, const Point* more);
   void Solve(IndexCorrection& curve);
 
   const std::vector<Point>* m_shared = &m_sortedShared;
   std::vector<Point> m_sortedShared;
-  std::vector<Tally> m_sharedTallies;
+  std::vector<Tally> m_sharedTallies;  // the first m_sharedCount
   std::vector<Stretch> m_sharedStretches;  // of the shared points alone, one per tally
+  std::size_t m_sharedCount = 0;
   bool m_sharedFinite = true;
   // Working storage, kept between fits.
   std::vector<Point> m_sorted;
-  std::vector<Tally> m_moreTallies;
+  std::vector<Tally> m_moreTallies;  // the first m_moreCount
+  std::size_t m_moreCount = 0;
   std::vector<Stretch> m_stretches;
   std::vector<double> m_offsets, m_residuals;
   std::vector<double> m_a0, m_a1, m_a2, m_b;

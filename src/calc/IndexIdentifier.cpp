@@ -111,6 +111,8 @@ IndexIdentifier::IndexIdentifier(const CComponentLibrary& library, const Identif
   }
   m_entryOf.assign(n, kNoEntry);
   for (std::size_t e = 0; e < m_byIndex.size(); ++e) m_entryOf[m_byIndex[e].record] = static_cast<std::uint32_t>(e);
+  // Records sharing an id share the first one's entry: a name of any of them takes it.
+  for (std::size_t r = 0; r < n; ++r) m_entryOf[r] = m_entryOf[m_canonical[r]];
   m_takenByName.assign(m_byIndex.size(), 0);
   for (const Entry& e : m_byIndex) m_entryIndex.push_back(e.index);
 }
@@ -124,8 +126,11 @@ void IndexIdentifier::Restamp() {
 void IndexIdentifier::CollectFree() {
   // Every entry is written and only the free ones kept: no branch to mispredict on the names.
   const std::size_t n = m_byIndex.size();
-  m_free.resize(n);
-  m_freeIndex.resize(n);
+  // Kept at the size of all entries, so that no analysis fills them anew.
+  if (m_free.size() < n) {
+    m_free.resize(n);
+    m_freeIndex.resize(n);
+  }
   const std::uint32_t* taken = m_takenByName.data();
   const double* index = m_entryIndex.data();
   std::uint32_t* free = m_free.data();
@@ -137,14 +142,13 @@ void IndexIdentifier::CollectFree() {
     freeIndex[kept] = index[e];
     kept += taken[e] != stamp;
   }
-  m_free.resize(kept);
-  m_freeIndex.resize(kept);
+  m_freeCount = kept;
 }
 
 void IndexIdentifier::FindReferences(double reach, double margin) {
   m_references.clear();
-  const std::vector<double>& records = m_freeIndex;
-  const std::size_t n = records.size(), peaks = m_onScale.size();
+  const double* records = m_freeIndex.data();
+  const std::size_t n = m_freeCount, peaks = m_onScale.size();
   if (n == 0) return;
   std::size_t next = 0;  // the first record not below the candidate; candidates come in order
   for (std::size_t k = 0; k < peaks; ++k) {
@@ -214,9 +218,9 @@ void IndexIdentifier::FirstEstimate() {
     best.fill(kEstimateMiss);
     const double x = c.measured;
     const double limit = reach + std::sqrt(kEstimateMiss / kHalfSquare);
-    auto e = static_cast<std::size_t>(std::lower_bound(m_freeIndex.begin(), m_freeIndex.end(), x - limit) -
-                                      m_freeIndex.begin());
-    for (; e < m_freeIndex.size() && m_freeIndex[e] <= x + limit; ++e) {
+    const double* records = m_freeIndex.data();
+    auto e = static_cast<std::size_t>(std::lower_bound(records, records + m_freeCount, x - limit) - records);
+    for (; e < m_freeCount && m_freeIndex[e] <= x + limit; ++e) {
       for (int s = 0; s < kEstimateStates; ++s) {
         const double d = m_freeIndex[e] - x - (s * kEstimateStep - reach);
         best[static_cast<std::size_t>(s)] = std::min(best[static_cast<std::size_t>(s)], d * d * kHalfSquare);
@@ -268,25 +272,22 @@ void IndexIdentifier::FirstEstimate() {
 void IndexIdentifier::Retune(const AnalysisResult& result) {
   const std::vector<Component>& records = m_library.m_components;
   const RetentionIndexScale& scale = result.indexScale;
-  // The peaks names identified are references as they stand: all on the scale at once, then
-  // those with an index kept (a store per peak, no branch on which).
-  const std::size_t named = m_namedTimes.size();
-  m_namedMeasured.resize(named);
-  scale.IndexesAt(m_namedTimes.data(), named, m_namedMeasured.data());
+  // The peaks names identified are references as they stand: those with an index, on the
+  // scale, kept as they come (a store per peak, no branch on which).
+  const std::size_t named = m_namedCount;
   m_namedPoints.resize(named);
   m_namedReferences.resize(named);
-  const double* measuredAt = m_namedMeasured.data();
   const double* indexOf = m_namedIndexes.data();
   const std::size_t* peakOf = m_namedPeaks.data();
   IndexCorrectionFit::Point* points = m_namedPoints.data();
   std::size_t* references = m_namedReferences.data();
   std::size_t kept = 0;
-  for (std::size_t i = 0; i < named; ++i) {
-    const double measured = measuredAt[i], index = indexOf[i];
+  scale.IndexesAt(m_namedTimes.data(), named, [&](std::size_t i, double measured) {
+    const double index = indexOf[i];
     points[kept] = {measured, index - measured};
     references[kept] = peakOf[i];
     kept += (index > 0.0) & (measured == measured);  // a record with an index; a peak on the scale
-  }
+  });
   m_namedPoints.resize(kept);
   m_namedReferences.resize(kept);
   // In peak order they are in order but across channels.
@@ -379,9 +380,9 @@ void IndexIdentifier::MatchInElutionOrder() {
   for (std::size_t k = 0; k < m_onScale.size(); ++k) {
     const double x = m_onScale[k].index;
     // Candidates come in order: the window's entries move forwards.
-    while (lo < m_freeIndex.size() && m_freeIndex[lo] < x - window) ++lo;
+    while (lo < m_freeCount && m_freeIndex[lo] < x - window) ++lo;
     if (hi < lo) hi = lo;
-    while (hi < m_freeIndex.size() && m_freeIndex[hi] <= x + window) ++hi;
+    while (hi < m_freeCount && m_freeIndex[hi] <= x + window) ++hi;
     // Each state goes on unmatched and with each record in reach.
     grow(m_nextStates, stateCount * (1 + hi - lo));
     grow(m_nodes, nodeCount + stateCount * (hi - lo));
@@ -408,7 +409,7 @@ void IndexIdentifier::MatchInElutionOrder() {
     // Records below this peak's reach are below every later peak's too: what was matched among
     // them no longer limits anything, and such states are one.
     const std::int64_t reached =
-        lo < m_free.size() ? m_byIndex[m_free[lo]].cluster : std::numeric_limits<std::int64_t>::max();
+        lo < m_freeCount ? m_byIndex[m_free[lo]].cluster : std::numeric_limits<std::int64_t>::max();
     const State* made = next;
     const std::size_t madeCount = nextCount;
     grow(m_states, madeCount);

@@ -30,20 +30,26 @@ class IndexIdentifier {
 
   // The name pass of each analysis tells the identifier, peak by peak, what the names found:
   // Begin, then Named or Unnamed for every peak in order.
-  void Begin() {
+  // `peaks`: how many the analysis has, so that what the names found is stored without a check
+  // of room.
+  void Begin(std::size_t peaks) {
     if (++m_stamp == 0) Restamp();
     m_ownMarkers.clear();
-    m_namedTimes.clear();
-    m_namedIndexes.clear();
-    m_namedPeaks.clear();
+    if (m_namedTimes.size() < peaks) {
+      m_namedTimes.resize(peaks);
+      m_namedIndexes.resize(peaks);
+      m_namedPeaks.resize(peaks);
+    }
+    m_namedCount = 0;
     m_candidates.clear();
   }
   void Named(const Component* component, std::size_t peak, double time) {
     const auto record = static_cast<std::size_t>(component - m_records);
-    if (const std::uint32_t entry = m_entryOf[m_canonical[record]]; entry != kNoEntry) m_takenByName[entry] = m_stamp;
-    m_namedTimes.push_back(time);
-    m_namedIndexes.push_back(m_recordIndex[record]);
-    m_namedPeaks.push_back(peak);
+    if (const std::uint32_t entry = m_entryOf[record]; entry != kNoEntry) m_takenByName[entry] = m_stamp;
+    const std::size_t n = m_namedCount++;
+    m_namedTimes[n] = time;
+    m_namedIndexes[n] = m_recordIndex[record];
+    m_namedPeaks[n] = peak;
     if (m_markerCarbon[record] > 0) m_ownMarkers.push_back({m_markerCarbon[record], time});
   }
   void Unnamed(std::size_t peak) { m_candidates.push_back(peak); }
@@ -136,21 +142,22 @@ class IndexIdentifier {
   std::vector<std::size_t> m_canonical;       // record → first record with its id
   std::vector<std::int32_t> m_markerCarbon;   // record → its carbon number when a marker, else 0
   std::vector<double> m_recordIndex;          // record → its index, 0 for none to find it by
-  std::vector<std::uint32_t> m_entryOf;       // canonical record → its entry, kNoEntry for none
+  std::vector<std::uint32_t> m_entryOf;       // record → the entry of its id, kNoEntry for none
   std::vector<std::uint32_t> m_takenByName;   // entry → stamp of the analysis that named it
   static constexpr std::uint32_t kNoEntry = static_cast<std::uint32_t>(-1);
   std::uint32_t m_stamp = 0;
   std::vector<MarkerTime> m_ownMarkers;       // of the analysis in hand
   // The peaks names identified in the analysis in hand: time, record's index (0 for none), peak.
-  std::vector<double> m_namedTimes, m_namedIndexes;
+  std::vector<double> m_namedTimes, m_namedIndexes;  // the first m_namedCount
   std::vector<std::size_t> m_namedPeaks;
+  std::size_t m_namedCount = 0;
   std::vector<std::size_t> m_candidates;      // of the analysis in hand
 
   // The working state of one analysis, kept for its storage.
-  std::vector<std::uint32_t> m_free;             // entries no name took, in order
+  std::vector<std::uint32_t> m_free;             // entries no name took, in order: the first m_freeCount
   std::vector<double> m_freeIndex;               // their indices, for searches
+  std::size_t m_freeCount = 0;
   std::vector<Candidate> m_onScale;             // by corrected index
-  std::vector<double> m_namedMeasured;          // their indices on the marker scale
   std::vector<IndexCorrectionFit::Point> m_namedPoints, m_morePoints;
   std::vector<std::size_t> m_namedReferences;   // named peaks the retune took as references
   std::vector<Reference> m_references, m_previousReferences;

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace {
 
@@ -34,26 +33,4 @@ void RetentionIndexScale::Assign(const std::vector<MarkerTime>& markers) {
     m_slopes.push_back((IndexOf(m_markers[i + 1]) - IndexOf(m_markers[i])) / (m_markers[i + 1].time - m_markers[i].time));
   m_lowest = IndexOf(m_markers.front()) - kReach;
   m_highest = IndexOf(m_markers.back()) + kReach;
-}
-
-void RetentionIndexScale::IndexesAt(const double* times, std::size_t count, double* indexes) const {
-  constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
-  // The segment in hand, from one marker up to (not including) the next; empty at first.
-  double from = 0.0, to = 0.0, base = 0.0, slope = 0.0;
-  std::size_t segment = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    const double time = times[i];
-    if (time >= from && time < to) {
-      // The same sum as IndexAt's, so that both give the same digits.
-      indexes[i] = base + slope * (time - from);
-      continue;
-    }
-    const std::optional<double> index = IndexAt(time, segment);
-    indexes[i] = index ? *index : kNone;
-    if (!index) continue;
-    from = m_markers[segment].time;
-    to = m_markers[segment + 1].time;
-    base = 100.0 * m_markers[segment].carbonNumber;
-    slope = m_slopes[segment];
-  }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -57,10 +58,31 @@ class RetentionIndexScale {
     if (!(index >= m_lowest && index <= m_highest)) return std::nullopt;  // NaN and inf included
     return index;
   }
-  // IndexAt of each of `count` times into `indexes`, NaN where it gives none. For the many times
-  // of one run, mostly in rising order: a time within the segment of the one before costs a
-  // multiplication (between two markers no bound can be passed).
-  void IndexesAt(const double* times, std::size_t count, double* indexes) const;
+  // Calls take(i, index) for each of `count` times in turn, with IndexAt's index of times[i]
+  // (NaN where it gives none). For the many times of one run, mostly in rising order: a time
+  // within the segment of the one before costs a multiplication (between two markers no bound
+  // can be passed), and `take` works on it where it stands.
+  template <class Take>
+  void IndexesAt(const double* times, std::size_t count, Take&& take) const {
+    // The segment in hand, from one marker up to (not including) the next; empty at first.
+    double from = 0.0, to = 0.0, base = 0.0, slope = 0.0;
+    std::size_t segment = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      const double time = times[i];
+      if (time >= from && time < to) {
+        // The same sum as IndexAt's, so that both give the same digits.
+        take(i, base + slope * (time - from));
+        continue;
+      }
+      const std::optional<double> index = IndexAt(time, segment);
+      take(i, index ? *index : std::numeric_limits<double>::quiet_NaN());
+      if (!index) continue;
+      from = m_markers[segment].time;
+      to = m_markers[segment + 1].time;
+      base = 100.0 * m_markers[segment].carbonNumber;
+      slope = m_slopes[segment];
+    }
+  }
 
  private:
   std::vector<MarkerTime> m_markers;

@@ -93,7 +93,42 @@ std::string FormatInteger(long long v, const Spec& spec) {
   return s;
 }
 
+// "%.<decimals>f" of `v` for up to three decimals without printf's cost, where the rounding is
+// plain; false where it is not (printf must then decide a near half).
+bool QuickFixed(double v, int decimals, std::string& out) {
+  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0};
+  if (decimals < 0 || decimals > 3) return false;
+  const double scaled = std::fabs(v * kScale[decimals]);
+  // Below 2^31 the product is within 2^-22 of the exact one: away from a half by more than that,
+  // both round to the same integer, and printf rounds the exact one. NaN fails here too.
+  if (!(scaled < 2147483648.0)) return false;
+  const double whole = std::floor(scaled);
+  const double fraction = scaled - whole;
+  if (!(std::fabs(fraction - 0.5) > 1e-6)) return false;
+  auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
+  char text[32];
+  char* end = text + sizeof text;
+  char* p = end;
+  for (int d = 0; d < decimals; ++d, units /= 10) *--p = static_cast<char>('0' + units % 10);
+  if (decimals > 0) *--p = '.';
+  do {
+    *--p = static_cast<char>('0' + units % 10);
+    units /= 10;
+  } while (units > 0);
+  if (std::signbit(v)) *--p = '-';  // printf writes "-0.00" for a small negative
+  out.assign(p, end);
+  return true;
+}
+
 std::string FormatReal(double v, const Spec& spec) {
+  std::string quick;
+  if ((spec.conversion == 'f' || spec.conversion == 'F') && QuickFixed(v, spec.precision, quick)) {
+    if (!std::signbit(v)) {
+      if (spec.plus) quick.insert(0, 1, '+');
+      else if (spec.space) quick.insert(0, 1, ' ');
+    }
+    return quick;
+  }
   if (std::isnan(v)) return std::signbit(v) ? "-nan" : "nan";
   if (std::isinf(v)) return v < 0 ? "-inf" : "inf";
   char buf[400];
@@ -226,32 +261,6 @@ std::u16string FormatList(std::u16string_view format, std::initializer_list<Form
 }
 
 std::u16string FormatFixed(double value, int decimals) {
-  static constexpr double kScale[] = {1.0, 10.0, 100.0, 1000.0};
-  if (decimals >= 0 && decimals <= 3) {
-    const double scaled = std::fabs(value * kScale[decimals]);
-    // Below 2^31 the product is within 2^-22 of the exact one: away from a half by more than
-    // that, both round to the same integer, and printf rounds the exact one.
-    if (scaled < 2147483648.0) {
-      const double whole = std::floor(scaled);
-      const double fraction = scaled - whole;
-      if (std::fabs(fraction - 0.5) > 1e-6) {
-        auto units = static_cast<std::uint64_t>(whole) + (fraction > 0.5 ? 1u : 0u);
-        char text[32];
-        char* end = text + sizeof text;
-        char* p = end;
-        for (int d = 0; d < decimals; ++d, units /= 10) *--p = static_cast<char>('0' + units % 10);
-        if (decimals > 0) *--p = '.';
-        do {
-          *--p = static_cast<char>('0' + units % 10);
-          units /= 10;
-        } while (units > 0);
-        if (std::signbit(value)) *--p = '-';  // printf writes "-0.00" for a small negative
-        std::u16string out;
-        AppendAscii(out, std::string_view(p, static_cast<size_t>(end - p)));
-        return out;
-      }
-    }
-  }
   Spec spec;
   spec.conversion = 'f';
   spec.precision = std::max(decimals, 0);

@@ -43,12 +43,26 @@ TEST(RetentionIndexScale, InterpolatesAndReachesOneCarbonNumberBeyond) {
       {10.5, 750.0}, {12.0, 800.0}, {12.01, std::nullopt},                     // above: from C6 and C7
       {NAN, std::nullopt}, {INFINITY, std::nullopt}, {-1e308, std::nullopt},
   };
+  std::vector<double> times;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.time);
     const std::optional<double> index = scale.IndexAt(c.time);
     ASSERT_EQ(index.has_value(), c.index.has_value());
     if (index) EXPECT_NEAR(*index, *c.index, 1e-9);
+    times.push_back(c.time);
   }
+  // A run's times at once give each the very digits IndexAt gives it, in order or not.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<double> time(3.5, 12.5);
+  for (int i = 0; i < 200; ++i) times.push_back(i % 3 ? time(random) : 3.5 + 0.045 * i);
+  std::size_t calls = 0;
+  scale.IndexesAt(times.data(), times.size(), [&](std::size_t i, double index) {
+    ASSERT_EQ(i, calls++);
+    const std::optional<double> one = scale.IndexAt(times[i]);
+    if (one) EXPECT_EQ(index, *one) << times[i];
+    else EXPECT_TRUE(std::isnan(index)) << times[i];
+  });
+  EXPECT_EQ(calls, times.size());
 }
 
 TEST(RetentionIndexScale, UnusableWithoutTwoMarkersInElutionOrder) {

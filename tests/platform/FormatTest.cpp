@@ -5,6 +5,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <random>
 
@@ -57,15 +58,29 @@ TEST(Format, IntegersStringsAndMixedTemplates) {
   EXPECT_EQ(Format(u"%s|%s|%5s|%-3d|%d", 7, 0.5, u"ab", 4, INT64_MIN), u"7|0.5|   ab|4  |-9223372036854775808");
 }
 
-// The quick fixed-point writing must give printf's digits: exact halves (1.125 at two decimals
-// goes to even), values a rounding error off a half, signs of zero, and what printf is left with.
+// Fixed-point numbers must carry printf's digits, whichever way they are written: exact halves
+// (1.125 at two decimals goes to even), values a rounding error off a half, signs of zero, flags,
+// and what printf is left with. The C library's printf, in the "C" locale, is the reference.
 TEST(Format, FixedAsPrintfWritesIt) {
+  auto reference = [](const char* format, double v) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, v);
+    return platform::FromUtf8(text);
+  };
   const double cases[] = {1.125, 0.125, 2.5, 3.5, -2.5, 1.005, 1.015, 0.0049999999999999, -0.001, -0.0, 0.0,
                           21474836.47, 21474836.475, 2147483.6475, 1e10, -1e12, 123.456, 0.5, 1.0 / 3,
                           std::nan(""), INFINITY, -INFINITY, 9.995, 99.995, 0.045, 1e-300};
-  const char16_t* formats[] = {u"%.0f", u"%.1f", u"%.2f", u"%.3f", u"%.4f"};
+  const char* formats[] = {"%.0f", "%.1f", "%.2f", "%.3f", "%.4f"};
+  const char16_t* formats16[] = {u"%.0f", u"%.1f", u"%.2f", u"%.3f", u"%.4f"};
   for (double v : cases)
-    for (int d = 0; d <= 4; ++d) EXPECT_EQ(platform::FormatFixed(v, d), Format(formats[d], v)) << v << " " << d;
+    for (int d = 0; d <= 4; ++d) {
+      if (std::isnan(v)) continue;  // printf spells NaN as it likes
+      EXPECT_EQ(platform::FormatFixed(v, d), reference(formats[d], v)) << v << " " << d;
+      EXPECT_EQ(Format(formats16[d], v), reference(formats[d], v)) << v << " " << d;
+    }
+  EXPECT_EQ(Format(u"%+.1f|% .2f|%+.1f|%8.3f|%-7.1f|", 0.25, 1.5, -0.04, -2.0625, 3.0),
+            reference("%+.1f|", 0.25) + reference("% .2f|", 1.5) + reference("%+.1f|", -0.04) + reference("%8.3f|", -2.0625) +
+                reference("%-7.1f|", 3.0));
   std::mt19937_64 random(52714);
   std::uniform_real_distribution<double> unit(-1.0, 1.0);
   for (int i = 0; i < 200000; ++i) {
@@ -73,7 +88,7 @@ TEST(Format, FixedAsPrintfWritesIt) {
     // Every fourth an exact multiple of 1/1024 near a half of the last decimal.
     const double v = i % 4 ? unit(random) * scale : std::round(unit(random) * scale * 1024.0) / 1024.0;
     const int d = i % 5;
-    ASSERT_EQ(platform::FormatFixed(v, d), Format(formats[d], v)) << v << " " << d;
+    ASSERT_EQ(Format(formats16[d], v), reference(formats[d], v)) << v << " " << d;
   }
 }
 
