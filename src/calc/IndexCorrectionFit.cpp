@@ -76,7 +76,7 @@ bool IndexCorrectionFit::TallyUp(const Point* points, std::size_t count, std::ve
       least = std::min(least, p.offset);
       most = std::max(most, p.offset);
     }
-    if (i == from) return false;  // NaN: no stretch takes it
+    if (i == from) return false;  // never: a finite floor puts the point in its stretch; no endless loop
     // A sum of finite offsets is finite (they are indices, far from overflow); a sum that is not
     // has its culprit sought point by point.
     if (!std::isfinite(offset))
@@ -94,6 +94,34 @@ bool IndexCorrectionFit::TallyUp(const Point* points, std::size_t count, std::ve
   return ordered && finite && std::isfinite(previous);
 }
 
+// Small, and made for every stretch of every fit: defined before its callers so that it is
+// inlined; the rare median lies outside it.
+inline IndexCorrectionFit::Stretch IndexCorrectionFit::StretchOf(const Tally* a, const Tally* b, const Point* more) {
+  const Tally& first = a ? *a : *b;
+  double count = 0.0 + first.count, measured = 0.0 + first.measured, offset = 0.0 + first.offset;
+  double least = first.least, most = first.most;
+  if (a && b) {
+    count += b->count;
+    measured += b->measured;
+    offset += b->offset;
+    least = std::min(least, b->least);
+    most = std::max(most, b->most);
+  }
+  // Points that agree are taken by their mean; among points that do not, one matched wrongly
+  // may lie far off, and the median leaves it aside.
+  if (most - least > kAgreement) return {measured / count, MedianOffset(a, b, more), count};
+  return {measured / count, offset / count, count};
+}
+
+double IndexCorrectionFit::MedianOffset(const Tally* a, const Tally* b, const Point* more) {
+  m_offsets.clear();
+  if (a)
+    for (std::size_t i = a->from; i < a->to; ++i) m_offsets.push_back((*m_shared)[i].offset);
+  if (b)
+    for (std::size_t i = b->from; i < b->to; ++i) m_offsets.push_back(more[i].offset);
+  return Median(m_offsets.data(), m_offsets.data() + m_offsets.size());
+}
+
 void IndexCorrectionFit::Share(const std::vector<Point>& points) {
   m_shared = &points;
   m_sharedFinite = TallyUp(points.data(), points.size(), m_sharedTallies, m_sharedCount);
@@ -108,51 +136,7 @@ void IndexCorrectionFit::Share(const std::vector<Point>& points) {
   m_sharedStretches.resize(n);
   const Tally* tallies = m_sharedTallies.data();
   Stretch* stretches = m_sharedStretches.data();
-  for (std::size_t i = 0; i < n; ++i) {
-    const Tally& t = tallies[i];
-    // Most agree: StretchOf's first answer, without its call.
-    if (!(t.most - t.least > kAgreement)) {
-      const double count = 0.0 + t.count;
-      stretches[i] = {(0.0 + t.measured) / count, (0.0 + t.offset) / count, count};
-    } else {
-      stretches[i] = StretchOf(&t, nullptr, nullptr);
-    }
-  }
-}
-
-IndexCorrectionFit::Stretch IndexCorrectionFit::StretchOf(const Tally* a, const Tally* b, const Point* more) {
-  // One tally whose offsets agree, as most are: the same sums as below without their loop
-  // (0.0 + x keeps their digits).
-  if (!a != !b) {
-    const Tally& t = a ? *a : *b;
-    if (!(t.most - t.least > kAgreement)) {
-      const double count = 0.0 + t.count;
-      return {(0.0 + t.measured) / count, (0.0 + t.offset) / count, count};
-    }
-  }
-  double count = 0.0, measured = 0.0, offset = 0.0;
-  double least = a ? a->least : b->least, most = a ? a->most : b->most;
-  for (const Tally* t : {a, b}) {
-    if (!t) continue;
-    count += t->count;
-    measured += t->measured;
-    offset += t->offset;
-    least = std::min(least, t->least);
-    most = std::max(most, t->most);
-  }
-  // Points that agree are taken by their mean; among points that do not, one matched wrongly
-  // may lie far off, and the median leaves it aside.
-  if (most - least > kAgreement) {
-    m_offsets.clear();
-    if (a)
-      for (std::size_t i = a->from; i < a->to; ++i) m_offsets.push_back((*m_shared)[i].offset);
-    if (b)
-      for (std::size_t i = b->from; i < b->to; ++i) m_offsets.push_back(more[i].offset);
-    offset = Median(m_offsets.data(), m_offsets.data() + m_offsets.size());
-  } else {
-    offset /= count;
-  }
-  return {measured / count, offset, count};
+  for (std::size_t i = 0; i < n; ++i) stretches[i] = StretchOf(&tallies[i], nullptr, nullptr);
 }
 
 void IndexCorrectionFit::Fit(const std::vector<Point>& more, IndexCorrection& curve) {
@@ -177,16 +161,7 @@ void IndexCorrectionFit::Fit(const std::vector<Point>& more, IndexCorrection& cu
     } else if (a == as || m_moreTallies[b].stretch < m_sharedTallies[a].stretch) {
       m_stretches.push_back(StretchOf(nullptr, &m_moreTallies[b++], sorted));
     } else {
-      // Both agreeing, as most do: StretchOf's sums in its order, without its call.
-      const Tally& x = m_sharedTallies[a++];
-      const Tally& y = m_moreTallies[b++];
-      const double least = std::min(x.least, y.least), most = std::max(x.most, y.most);
-      if (!(most - least > kAgreement)) {
-        const double count = 0.0 + x.count + y.count;
-        m_stretches.push_back({(0.0 + x.measured + y.measured) / count, (0.0 + x.offset + y.offset) / count, count});
-      } else {
-        m_stretches.push_back(StretchOf(&x, &y, sorted));
-      }
+      m_stretches.push_back(StretchOf(&m_sharedTallies[a++], &m_moreTallies[b++], sorted));
     }
   }
 

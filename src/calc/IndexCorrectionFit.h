@@ -54,6 +54,8 @@ class IndexCorrectionFit {
   static bool TallyUp(const Point* points, std::size_t count, std::vector<Tally>& tallies, std::size_t& made);
   // The stretch of the shared tally `a` and of the tally `b` of `more` (either may be null).
   Stretch StretchOf(const Tally* a, const Tally* b, const Point* more);
+  // The median offset of the points of `a` and `b`, for a stretch whose offsets disagree.
+  double MedianOffset(const Tally* a, const Tally* b, const Point* more);
   void Solve(IndexCorrection& curve);
 
   const std::vector<Point>* m_shared = &m_sortedShared;

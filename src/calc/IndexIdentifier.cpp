@@ -472,7 +472,7 @@ void IndexIdentifier::CheckMarkers(const AnalysisResult& result, MessageLists& m
     latest = std::max(latest, t);
     if (t < first || t > last) ++beyond;
   }
-  auto minutes = [](double t) { return platform::FormatFixed(t, 2); };
+  auto minutes = [](double t) { return platform::Format(u"%.2f", t); };
   if (beyond > 0)
     messages.AddReportedWarning(platform::Format(m_spanFormat, result.number, markers.front().carbonNumber,
                                                  markers.back().carbonNumber, minutes(first), minutes(last),

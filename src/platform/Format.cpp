@@ -260,15 +260,6 @@ std::u16string FormatList(std::u16string_view format, std::initializer_list<Form
   return out;
 }
 
-std::u16string FormatFixed(double value, int decimals) {
-  Spec spec;
-  spec.conversion = 'f';
-  spec.precision = std::max(decimals, 0);
-  std::u16string out;
-  AppendAscii(out, FormatReal(value, spec));
-  return out;
-}
-
 std::u16string FormatG(double value, int precision) {
   Spec spec;
   spec.conversion = 'g';

@@ -34,10 +34,6 @@ std::u16string Format(std::u16string_view format, const Args&... args) {
   return FormatList(format, {detail::ToArg(args)...});
 }
 
-// The number alone, as "%.<decimals>f" prints it; for up to three decimals without printf's
-// cost where the rounding is plain (times and indices in messages made for every analysis).
-std::u16string FormatFixed(double value, int decimals);
-
 // The number alone, as "%.<precision>g" prints it.
 std::u16string FormatG(double value, int precision = 6);
 

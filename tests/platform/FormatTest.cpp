@@ -58,9 +58,9 @@ TEST(Format, IntegersStringsAndMixedTemplates) {
   EXPECT_EQ(Format(u"%s|%s|%5s|%-3d|%d", 7, 0.5, u"ab", 4, INT64_MIN), u"7|0.5|   ab|4  |-9223372036854775808");
 }
 
-// Fixed-point numbers must carry printf's digits, whichever way they are written: exact halves
-// (1.125 at two decimals goes to even), values a rounding error off a half, signs of zero, flags,
-// and what printf is left with. The C library's printf, in the "C" locale, is the reference.
+// Fixed-point numbers must carry printf's digits, whether written quickly or by the exact
+// conversion: exact halves (1.125 at two decimals goes to even), values a rounding error off a
+// half, signs of zero, flags, and what printf is left with. The C library's printf, in the "C" locale, is the reference.
 TEST(Format, FixedAsPrintfWritesIt) {
   auto reference = [](const char* format, double v) {
     char text[512];
@@ -75,7 +75,6 @@ TEST(Format, FixedAsPrintfWritesIt) {
   for (double v : cases)
     for (int d = 0; d <= 4; ++d) {
       if (std::isnan(v)) continue;  // printf spells NaN as it likes
-      EXPECT_EQ(platform::FormatFixed(v, d), reference(formats[d], v)) << v << " " << d;
       EXPECT_EQ(Format(formats16[d], v), reference(formats[d], v)) << v << " " << d;
     }
   EXPECT_EQ(Format(u"%+.1f|% .2f|%+.1f|%8.3f|%-7.1f|", 0.25, 1.5, -0.04, -2.0625, 3.0),
